@@ -1,0 +1,24 @@
+#ifndef GUARD_grade_h
+#define GUARD_grade_h
+
+// The course's grading rule and the test for a failing student.
+
+#include <vector>
+
+#include "Student_info.h"
+
+// Returns 0.2 midterm + 0.4 final + 0.4 homework, each product and sum formed
+// with a 64-bit significand and the result rounded once to a double.
+double grade(double midterm, double final, double homework);
+
+// Returns the grade with the median of hw as the homework grade. Throws
+// std::domain_error "student has done no homework" when hw is empty.
+double grade(double midterm, double final, const std::vector<double>& hw);
+
+// Returns the grade of the record s; throws as the list form does.
+double grade(const Student_info& s);
+
+// Returns true when the grade of s is below 60; throws as the list form does.
+bool fgrade(const Student_info& s);
+
+#endif

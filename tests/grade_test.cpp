@@ -1,0 +1,84 @@
+#include "grade.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+struct GradeCase {
+    double midterm;
+    double final;
+    std::vector<double> homework;
+    double grade;  // exact
+    bool fails;
+};
+
+class GradeTest : public testing::TestWithParam<GradeCase> {};
+
+TEST_P(GradeTest, WeighsMedianOfHomework)
+{
+    const GradeCase& c = GetParam();
+    const Student_info s{"Ann", c.midterm, c.final, c.homework};
+    EXPECT_EQ(grade(s), c.grade);
+    EXPECT_EQ(grade(c.midterm, c.final, c.homework), c.grade);
+    EXPECT_EQ(fgrade(s), c.fails);
+    EXPECT_EQ(s.homework, c.homework);
+}
+
+const double inf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, GradeTest,
+    testing::Values(
+        GradeCase{50, 60, {70, 40, 55}, 56, true},
+        GradeCase{60, 65, {75, 70}, 67, false},
+        GradeCase{40, 50, {75, 70}, 57, true},
+        GradeCase{90, 40, {65, 65, 90, 20}, 60, false},
+        GradeCase{60, 60, {60}, 60, false},
+        GradeCase{55, 60, {60}, 59, true},
+        // Formed with a 64-bit significand this is exactly 60; in plain
+        // doubles it would be the largest double below 60.
+        GradeCase{81, 81, {28.5}, 60, false},
+        GradeCase{100, 90, {0}, 56, true},
+        GradeCase{100, 100, {-20, 100, 40}, 76, false},
+        GradeCase{0, 0, {1e308, 1e308}, inf, false},
+        GradeCase{0, 0, {-1e308, -1e308}, -inf, true}));
+
+TEST(GradeTest, ThreeNumbersRoundOnceToDouble)
+{
+    EXPECT_EQ(grade(81, 81, 28.5), 60.0);
+    EXPECT_EQ(grade(50, 60, 55), 56.0);
+    EXPECT_EQ(grade(0, 0, 0), 0.0);
+    EXPECT_TRUE(std::signbit(grade(-0.0, -0.0, -0.0)));
+    // The weights add up to a little more than 1: the sum passes the largest
+    // double, and only the final rounding overflows.
+    const double max = std::numeric_limits<double>::max();
+    EXPECT_EQ(grade(max, max, max), inf);
+}
+
+TEST(FgradeTest, LargestDoubleBelowSixtyFails)
+{
+    const double below = std::nextafter(60.0, 0.0);
+    // 0.4 x + 0.4 x + 0.2 x with x just below 60 stays just below 60.
+    EXPECT_TRUE(fgrade(Student_info{"Ann", below, below, {below}}));
+    EXPECT_LT(grade(below, below, below), 60.0);
+}
+
+TEST(GradeTest, NoHomeworkThrowsItsOwnMessage)
+{
+    const Student_info s{"Dave", 80, 90, {}};
+    for (auto f : {+[](const Student_info& x) { return grade(x) < 0; }, &fgrade}) {
+        try {
+            f(s);
+            ADD_FAILURE() << "no exception";
+        } catch (const std::domain_error& e) {
+            EXPECT_STREQ(e.what(), "student has done no homework");
+        }
+    }
+}
+
+}  // namespace
