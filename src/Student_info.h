@@ -23,6 +23,12 @@ bool compare(const Student_info& x, const Student_info& y);
 // valid record. The end of the input and an unreadable grade fail alike.
 std::istream& read(std::istream& is, Student_info& s);
 
+// Extracts one grade from is into x with exactly the effect of is >> x in the
+// default "C" locale: the same characters consumed, the same value stored
+// (0 for text without digits, the largest double for too large a magnitude)
+// and the same state set. Returns is.
+std::istream& read_grade(std::istream& is, double& x);
+
 // Replaces hw with the grades read from in up to the first text that is not a
 // grade, then clears the stream's state, and returns in. On a failed stream it
 // does nothing.

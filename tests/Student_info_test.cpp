@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -212,5 +214,86 @@ INSTANTIATE_TEST_SUITE_P(
                     CompareCase{"\x80", "z", false}, CompareCase{"\x7F", "\xFF", true},
                     CompareCase{std::string("a\0", 2), "a", false},
                     CompareCase{"a", std::string("a\0", 2), true}));
+
+}  // namespace
+
+namespace {
+
+// Extracts grades from text with read_grade and with >> side by side, until
+// both streams are exhausted, and reports the first difference in the value
+// stored, the state or the characters consumed. After a failure both streams
+// are cleared and one character is skipped, so that every start is tried.
+std::string differs_from_extraction(const std::string& text)
+{
+    std::istringstream a(text), b(text);
+    for (int step = 0; step < 1000; ++step) {
+        double x = -1234.5, y = -1234.5;
+        read_grade(a, x);
+        b >> y;
+        const std::ios_base::iostate sa = a.rdstate(), sb = b.rdstate();
+        a.clear();
+        b.clear();
+        const auto pa = a.tellg(), pb = b.tellg();
+        if (std::memcmp(&x, &y, sizeof x) != 0 || sa != sb || pa != pb) {
+            std::ostringstream why;
+            why.precision(17);
+            why << "step " << step << ": read_grade gave " << x << ", state " << sa << ", at "
+                << pa << "; >> gave " << y << ", state " << sb << ", at " << pb;
+            return why.str();
+        }
+        if (pa == std::streampos(-1) || static_cast<std::size_t>(pa) >= text.size())
+            return "";
+        if (sa & std::ios_base::failbit) {
+            a.get();
+            b.get();
+        }
+    }
+    return "";
+}
+
+TEST(ReadGradeTest, MatchesExtractionOnChosenTexts)
+{
+    const std::string digits400(400, '7');
+    const std::string zeros400(400, '0');
+    const std::vector<std::string> texts{
+        "", " ", "0", "-0", "+0", "00", "007", "5", "5.", ".5", "-.5", "+.5", ".", "-", "+",
+        "+-5", "-+5", "--5", "..5", "1.2.3", "1..2", "40-5", "1e", "1E", "1e+", "2E+", "1e-",
+        "1e5", "1E5", "1e+5", "1e-5", "1e5.5", "1e5e5", "1ee5", "1e+-5", ".e5", "-.e5", "0e",
+        "0e5", "0e99999999999999999999", "1e99999999999999999999", "1e-99999999999999999999",
+        "1e308", "1e309", "-1e309", "1.7976931348623157e308", "1.7976931348623158e308",
+        "1.7976931348623159e308", "-1.7976931348623159e308", "1e-320", "1e-400", "-1e-400",
+        "2.4703282292062327e-324", "2.4703282292062328e-324", "4.9e-324", "2.2250738585072014e-308",
+        digits400, "-" + digits400, digits400 + "e-400", digits400 + "e-700",
+        "0." + zeros400 + "1", "0." + zeros400 + "1e400", "0." + zeros400 + "1e700",
+        zeros400 + "1", "0x1A", "0X1", "inf", "-inf", "nan", "infinity", "1,5", "1 2 3",
+        "\t\n\v\f\r 1", "1\n", "9007199254740993", "0.1000000000000000055511151231257827",
+        "2.5e-1", "12345678901234567890.123456789e-10", "3M", "-Anne", "+.Anne", "5x", "5ex",
+        "5e+x", "\xff" "1", "1\xff", std::string("1\0" "2", 3)};
+    for (const std::string& t : texts)
+        EXPECT_EQ(differs_from_extraction(t), "") << "text: " << t;
+}
+
+TEST(ReadGradeTest, MatchesExtractionOnGeneratedTexts)
+{
+    // Texts made of the characters that matter to a numeral, so that signs,
+    // points, exponents and their neighbours meet in every arrangement.
+    const std::string alphabet = "0123456789000...++--eeEE  \nx";
+    std::uint64_t state = 12345;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        std::string t(next() % 24, ' ');
+        for (char& ch : t)
+            ch = alphabet[next() % alphabet.size()];
+        if (next() % 50 == 0)
+            t.insert(next() % (t.size() + 1), std::string(300 + next() % 200, '9'));
+        const std::string why = differs_from_extraction(t);
+        ASSERT_EQ(why, "") << "text: " << t;
+    }
+}
 
 }  // namespace
