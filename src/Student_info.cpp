@@ -19,6 +19,11 @@ bool is_digit(int c)
     return c >= '0' && c <= '9';
 }
 
+bool is_space(int c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
 // Tells whether an unsigned numeral that is out of range is too small rather
 // than too large: whether, with its exponent applied, its first non-zero
 // digit stands below the units place.
@@ -50,6 +55,70 @@ bool below_one(const char* p, const char* last)
         place += minus ? -e : e;
     }
     return place <= 0;
+}
+
+const int eof = std::char_traits<char>::eof();
+
+// Skips whitespace (of the "C" locale) as the sentry of a formatted extraction
+// does. Returns false, with the stream failed, when there is nothing to read.
+bool skip_space(std::istream& is)
+{
+    std::ios_base::iostate err = std::ios_base::goodbit;
+    if (is.good()) {
+        if (is.tie() != nullptr)
+            is.tie()->flush();
+        try {
+            std::streambuf& sb = *is.rdbuf();
+            int c = sb.sgetc();
+            while (is_space(c))
+                c = sb.snextc();
+            if (c != eof)
+                return true;
+            err = std::ios_base::eofbit;
+        } catch (...) {
+            err = std::ios_base::badbit;
+        }
+    }
+    is.setstate(err | std::ios_base::failbit);
+    return false;
+}
+
+// Consumes the longest run of characters of the form
+// [sign] digits [. digits] [e [sign] digits], the exponent only after a
+// digit, and appends it to text with leading zeros kept as one, as >> keeps
+// them. Returns true when the run ended at the end of the input.
+bool scan_numeral(std::streambuf& sb, std::string& text)
+{
+    int c = sb.sgetc();
+    if (c == '+' || c == '-') {
+        text += static_cast<char>(c);
+        c = sb.snextc();
+    }
+    bool mantissa = false;
+    for (; c == '0'; c = sb.snextc())
+        if (!mantissa) {
+            text += '0';
+            mantissa = true;
+        }
+    bool point = false, exponent = false;
+    for (;;) {
+        if (is_digit(c)) {
+            mantissa = true;
+        } else if (c == '.' && !point && !exponent) {
+            point = true;
+        } else if ((c == 'e' || c == 'E') && mantissa && !exponent) {
+            exponent = true;
+            text += 'e';
+            c = sb.snextc();
+            if (c != '+' && c != '-')
+                continue;  // c is looked at again, as a digit or the end
+        } else {
+            break;
+        }
+        text += static_cast<char>(c);
+        c = sb.snextc();
+    }
+    return c == eof;
 }
 
 // Converts the text of a numeral as >> does: fails, storing 0, unless the
@@ -101,48 +170,12 @@ bool compare(const Student_info& x, const Student_info& y)
 
 std::istream& read_grade(std::istream& is, double& x)
 {
-    const std::istream::sentry ok(is);  // skips whitespace, or fails the stream
-    if (!ok)
+    if (!skip_space(is))
         return is;
-
     std::ios_base::iostate err = std::ios_base::goodbit;
     try {
-        // The longest prefix of [sign] digits [. digits] [e [sign] digits]
-        // with at least one digit before the exponent; leading zeros are
-        // kept as one, as >> keeps them.
-        std::streambuf& sb = *is.rdbuf();
-        const int eof = std::char_traits<char>::eof();
         std::string text;
-        int c = sb.sgetc();
-        if (c == '+' || c == '-') {
-            text += static_cast<char>(c);
-            c = sb.snextc();
-        }
-        bool mantissa = false;
-        for (; c == '0'; c = sb.snextc())
-            if (!mantissa) {
-                text += '0';
-                mantissa = true;
-            }
-        bool point = false, exponent = false;
-        for (;;) {
-            if (is_digit(c)) {
-                mantissa = true;
-            } else if (c == '.' && !point && !exponent) {
-                point = true;
-            } else if ((c == 'e' || c == 'E') && mantissa && !exponent) {
-                exponent = true;
-                text += 'e';
-                c = sb.snextc();
-                if (c != '+' && c != '-')
-                    continue;  // c is looked at again, as a digit or the end
-            } else {
-                break;
-            }
-            text += static_cast<char>(c);
-            c = sb.snextc();
-        }
-        if (c == eof)
+        if (scan_numeral(*is.rdbuf(), text))
             err |= std::ios_base::eofbit;
         convert(text, x, err);
     } catch (...) {

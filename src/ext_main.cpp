@@ -31,9 +31,14 @@ int system_error(const char* what, int e)
     return EXIT_FAILURE;
 }
 
-bool has_no_homework(const Student_info& s)
+// Returns the record without homework whose name comes first, or null.
+const Student_info* first_without_homework(const std::vector<Student_info>& vs)
 {
-    return s.homework.empty();
+    const Student_info* first = nullptr;
+    for (const Student_info& s : vs)
+        if (s.homework.empty() && (first == nullptr || compare(s, *first)))
+            first = &s;
+    return first;
 }
 
 // Writes one report line and flushes it. Returns false, with errno as the
@@ -59,17 +64,17 @@ int run()
     const bool read_error = std::cin.bad();
     const int read_errno = errno;
 
-    std::sort(vs.begin(), vs.end(), compare);
-
-    // Grading throws on the first such record in name order, before the report
-    // starts; finding it here lets the message name the student.
-    const auto idle = std::find_if(vs.begin(), vs.end(), has_no_homework);
-    if (idle != vs.end()) {
+    // Grading a record without homework throws; finding the first such
+    // student first lets the message name them, and extraction never throws.
+    if (const Student_info* idle = first_without_homework(vs)) {
         complain() << idle->name << ": student has done no homework\n";
         return EXIT_FAILURE;
     }
 
-    const std::vector<Student_info> fails = extract_fails(vs);
+    // Only the failing records are reported, so only they are sorted; in
+    // input order the records are graded in the order they lie in memory.
+    std::vector<Student_info> fails = extract_fails(vs);
+    std::sort(fails.begin(), fails.end(), compare);
     for (const Student_info& f : fails) {
         if (!write_line(std::cout, f))
             return system_error("write error", errno);
