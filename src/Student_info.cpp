@@ -3,14 +3,7 @@
 #include <cstdlib>
 #include <limits>
 
-#if defined(__has_include)
-#if __has_include(<version>)
-#include <version>
-#endif
-#endif
-#if defined(__cpp_lib_to_chars)
-#include <charconv>
-#endif
+#include <charconv>  // and whether it converts doubles: __cpp_lib_to_chars
 
 namespace {
 

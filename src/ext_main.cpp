@@ -2,6 +2,7 @@
 // the name and final grade of every student whose grade is below 60.
 
 #include <algorithm>
+#include <charconv>  // and whether it converts doubles: __cpp_lib_to_chars
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -41,12 +42,23 @@ const Student_info* first_without_homework(const std::vector<Student_info>& vs)
     return first;
 }
 
-// Writes one report line and flushes it. Returns false, with errno as the
-// system left it, when standard output has failed.
+// Writes one report line, the grade as %g writes it, and flushes it. Returns
+// false, with errno as the system left it, when standard output has failed.
 bool write_line(std::ostream& out, const Student_info& s)
 {
     errno = 0;
-    out << s.name << ' ' << grade(s) << std::endl;
+    out << s.name << ' ';
+#if defined(__cpp_lib_to_chars)
+    // Six significant digits in general notation, as << writes a double by
+    // default, without going through the stream's locale.
+    char digits[32];
+    const std::to_chars_result r = std::to_chars(
+        digits, digits + sizeof digits, grade(s), std::chars_format::general, 6);
+    out.write(digits, r.ptr - digits);
+#else
+    out << grade(s);
+#endif
+    out << std::endl;
     return !out.fail();
 }
 

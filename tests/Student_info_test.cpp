@@ -7,7 +7,9 @@
 #include <cstring>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -293,6 +295,38 @@ TEST(ReadGradeTest, MatchesExtractionOnGeneratedTexts)
             t.insert(next() % (t.size() + 1), std::string(300 + next() % 200, '9'));
         const std::string why = differs_from_extraction(t);
         ASSERT_EQ(why, "") << "text: " << t;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A buffer that holds a text and then fails, as a file that cannot be read.
+class Failing_buffer : public std::streambuf {
+public:
+    explicit Failing_buffer(std::string text) : text_(std::move(text))
+    {
+        setg(text_.data(), text_.data(), text_.data() + text_.size());
+    }
+
+protected:
+    int_type underflow() override { throw std::runtime_error("read error"); }
+
+private:
+    std::string text_;
+};
+
+TEST(ReadGradeTest, FailingBufferSetsStateAsExtractionDoes)
+{
+    for (const char* t : {"", "  ", "12", "-", "1e", "1e+"}) {
+        Failing_buffer ba(t), bb(t);
+        std::istream a(&ba), b(&bb);
+        double x = 1, y = 1;
+        read_grade(a, x);
+        b >> y;
+        EXPECT_EQ(a.rdstate(), b.rdstate()) << "text: " << t;
+        EXPECT_TRUE(a.bad()) << "text: " << t;
     }
 }
 
