@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <limits>
+#include <new>
 
 #include <charconv>  // and whether it converts doubles: __cpp_lib_to_chars
 
@@ -171,6 +172,8 @@ std::istream& read_grade(std::istream& is, double& x)
         if (scan_numeral(*is.rdbuf(), text))
             err |= std::ios_base::eofbit;
         convert(text, x, err);
+    } catch (const std::bad_alloc&) {
+        throw;  // the run ends for want of memory, not of input
     } catch (...) {
         // As >> does: a failing buffer sets the error flag. No stream here
         // has exceptions enabled.
@@ -180,9 +183,34 @@ std::istream& read_grade(std::istream& is, double& x)
     return is;
 }
 
+std::istream& read_name(std::istream& is, std::string& name)
+{
+    if (!skip_space(is))
+        return is;
+    std::ios_base::iostate err = std::ios_base::goodbit;
+    name.clear();
+    try {
+        std::streambuf& sb = *is.rdbuf();
+        int c = sb.sgetc();
+        for (; c != eof && !is_space(c); c = sb.snextc())
+            name += static_cast<char>(c);
+        if (c == eof)
+            err |= std::ios_base::eofbit;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+        err |= std::ios_base::badbit;
+    }
+    if (name.empty())
+        err |= std::ios_base::failbit;
+    is.width(0);
+    is.setstate(err);
+    return is;
+}
+
 std::istream& read(std::istream& is, Student_info& s)
 {
-    is >> s.name;
+    read_name(is, s.name);
     read_grade(is, s.midterm);
     read_grade(is, s.final);
     read_hw(is, s.homework);

@@ -26,8 +26,14 @@ std::istream& read(std::istream& is, Student_info& s);
 // Extracts one grade from is into x with exactly the effect of is >> x in the
 // default "C" locale: the same characters consumed, the same value stored
 // (0 for text without digits, the largest double for too large a magnitude)
-// and the same state set. Returns is.
+// and the same state set. Returns is. Unlike >>, it lets std::bad_alloc pass
+// on to the caller instead of setting the error flag.
 std::istream& read_grade(std::istream& is, double& x);
+
+// Extracts one name, a run of non-whitespace bytes, from is into name with
+// the effect of is >> name in the default "C" locale, and returns is. Unlike
+// >>, it lets std::bad_alloc pass on to the caller.
+std::istream& read_name(std::istream& is, std::string& name);
 
 // Replaces hw with the grades read from in up to the first text that is not a
 // grade, then clears the stream's state, and returns in. On a failed stream it

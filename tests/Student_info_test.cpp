@@ -221,25 +221,37 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// Extracts grades from text with read_grade and with >> side by side, until
-// both streams are exhausted, and reports the first difference in the value
+bool same(double x, double y)
+{
+    return std::memcmp(&x, &y, sizeof x) == 0;
+}
+
+bool same(const std::string& x, const std::string& y)
+{
+    return x == y;
+}
+
+// Extracts values from text with ours and with >> side by side, until both
+// streams are exhausted, and reports the first difference in the value
 // stored, the state or the characters consumed. After a failure both streams
 // are cleared and one character is skipped, so that every start is tried.
-std::string differs_from_extraction(const std::string& text)
+template <class T>
+std::string differs_from_extraction(const std::string& text,
+                                    std::istream& (*ours)(std::istream&, T&), const T& start)
 {
     std::istringstream a(text), b(text);
     for (int step = 0; step < 1000; ++step) {
-        double x = -1234.5, y = -1234.5;
-        read_grade(a, x);
+        T x = start, y = start;
+        ours(a, x);
         b >> y;
         const std::ios_base::iostate sa = a.rdstate(), sb = b.rdstate();
         a.clear();
         b.clear();
         const auto pa = a.tellg(), pb = b.tellg();
-        if (std::memcmp(&x, &y, sizeof x) != 0 || sa != sb || pa != pb) {
+        if (!same(x, y) || sa != sb || pa != pb) {
             std::ostringstream why;
             why.precision(17);
-            why << "step " << step << ": read_grade gave " << x << ", state " << sa << ", at "
+            why << "step " << step << ": ours gave " << x << ", state " << sa << ", at "
                 << pa << "; >> gave " << y << ", state " << sb << ", at " << pb;
             return why.str();
         }
@@ -272,7 +284,7 @@ TEST(ReadGradeTest, MatchesExtractionOnChosenTexts)
         "2.5e-1", "12345678901234567890.123456789e-10", "3M", "-Anne", "+.Anne", "5x", "5ex",
         "5e+x", "\xff" "1", "1\xff", std::string("1\0" "2", 3)};
     for (const std::string& t : texts)
-        EXPECT_EQ(differs_from_extraction(t), "") << "text: " << t;
+        EXPECT_EQ(differs_from_extraction(t, read_grade, -1234.5), "") << "text: " << t;
 }
 
 TEST(ReadGradeTest, MatchesExtractionOnGeneratedTexts)
@@ -293,7 +305,7 @@ TEST(ReadGradeTest, MatchesExtractionOnGeneratedTexts)
             ch = alphabet[next() % alphabet.size()];
         if (next() % 50 == 0)
             t.insert(next() % (t.size() + 1), std::string(300 + next() % 200, '9'));
-        const std::string why = differs_from_extraction(t);
+        const std::string why = differs_from_extraction(t, read_grade, -1234.5);
         ASSERT_EQ(why, "") << "text: " << t;
     }
 }
@@ -301,6 +313,16 @@ TEST(ReadGradeTest, MatchesExtractionOnGeneratedTexts)
 }  // namespace
 
 namespace {
+
+TEST(ReadNameTest, MatchesExtraction)
+{
+    const std::vector<std::string> texts{
+        "", " ", "Ann", " Ann ", "\tAnn\nBob\r\n", "Ann\vBob\fCid", "A", "\xEF\xBB\xBF" "Ann",
+        "\x80\xff \x01\x7f", std::string("A\0b c", 5), std::string(100000, 'n') + " x",
+        "3M -Anne +.5 1,5"};
+    for (const std::string& t : texts)
+        EXPECT_EQ(differs_from_extraction(t, read_name, std::string("old")), "") << "text: " << t;
+}
 
 // A buffer that holds a text and then fails, as a file that cannot be read.
 class Failing_buffer : public std::streambuf {
@@ -327,6 +349,14 @@ TEST(ReadGradeTest, FailingBufferSetsStateAsExtractionDoes)
         b >> y;
         EXPECT_EQ(a.rdstate(), b.rdstate()) << "text: " << t;
         EXPECT_TRUE(a.bad()) << "text: " << t;
+
+        Failing_buffer na(t), nb(t);
+        std::istream c(&na), d(&nb);
+        std::string n = "old", m = "old";
+        read_name(c, n);
+        d >> m;
+        EXPECT_EQ(c.rdstate(), d.rdstate()) << "text: " << t;
+        EXPECT_EQ(n, m) << "text: " << t;
     }
 }
 
