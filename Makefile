@@ -5,13 +5,18 @@ CTEST ?= ctest
 FAILS_WERROR ?= OFF
 JOBS ?= 4
 
-.PHONY: all build run test sanitize clean
+# $(call configure_and_build,PRESET)
+define configure_and_build
+	$(CMAKE) --preset $(1) -DFAILS_WERROR=$(FAILS_WERROR) >/dev/null
+	$(CMAKE) --build --preset $(1) -j $(JOBS)
+endef
+
+.PHONY: all build run test test-soft sanitize clean
 
 all: build
 
 build:
-	$(CMAKE) --preset dev -DFAILS_WERROR=$(FAILS_WERROR) >/dev/null
-	$(CMAKE) --build --preset dev -j $(JOBS)
+	$(call configure_and_build,dev)
 
 run: build
 	./build/fails < examples/students.txt
@@ -19,10 +24,15 @@ run: build
 test: build
 	$(CTEST) --preset dev -j $(JOBS)
 
+# The whole suite with grades formed by the integer emulation.
+test-soft:
+	$(call configure_and_build,soft)
+	$(CTEST) --preset soft -j $(JOBS)
+
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:
-	$(CMAKE) --preset sanitize -DFAILS_WERROR=$(FAILS_WERROR) >/dev/null
-	$(CMAKE) --build --preset sanitize -j $(JOBS)
+	$(call configure_and_build,sanitize)
 	$(CTEST) --preset sanitize -j $(JOBS)
 
 clean:
-	rm -rf build build-release build-sanitize
+	rm -rf build build-*

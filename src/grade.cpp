@@ -3,21 +3,30 @@
 #include <cfloat>
 #include <stdexcept>
 
+#include "extended.h"
 #include "median.h"
 
-static_assert(LDBL_MANT_DIG == 64,
-              "grading needs the 64-bit significand of the x87 extended "
-              "format, and long double has another on this platform");
+// Where long double is not the extended format (or the build asks for it),
+// the integer emulation gives the same grade bit for bit.
+#if defined(FAILS_SOFT_EXTENDED) || LDBL_MANT_DIG != 64
+#define FAILS_GRADE_IN_SOFTWARE 1
+#endif
 
 double grade(double midterm, double final, double homework)
 {
     // The weights are the doubles nearest 0.2 and 0.4, widened exactly: the
     // grade a student gets does not depend on the precision of a literal.
-    const long double w_midterm = 0.2;
-    const long double w_final = 0.4;
-    const long double w_homework = 0.4;
-    return static_cast<double>(w_midterm * midterm + w_final * final +
-                               w_homework * homework);
+    const double w_midterm = 0.2;
+    const double w_final = 0.4;
+    const double w_homework = 0.4;
+#if defined(FAILS_GRADE_IN_SOFTWARE)
+    return to_double(add(add(multiply(w_midterm, midterm), multiply(w_final, final)),
+                         multiply(w_homework, homework)));
+#else
+    return static_cast<double>(static_cast<long double>(w_midterm) * midterm +
+                               static_cast<long double>(w_final) * final +
+                               static_cast<long double>(w_homework) * homework);
+#endif
 }
 
 double grade(double midterm, double final, const std::vector<double>& hw)

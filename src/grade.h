@@ -8,7 +8,8 @@
 #include "Student_info.h"
 
 // Returns 0.2 midterm + 0.4 final + 0.4 homework, each product and sum formed
-// with a 64-bit significand and the result rounded once to a double.
+// with a 64-bit significand and the result rounded once to a double: the
+// same bits on every platform.
 double grade(double midterm, double final, double homework);
 
 // Returns the grade with the median of hw as the homework grade. Throws
