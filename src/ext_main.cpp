@@ -1,109 +1,9 @@
 // fails: reads student records from standard input and writes, in name order,
 // the name and final grade of every student whose grade is below 60.
 
-#include <algorithm>
-#include <charconv>  // and whether it converts doubles: __cpp_lib_to_chars
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <iostream>
-#include <new>
-#include <vector>
 
-#include "Student_info.h"
-#include "fails_iters.h"
-#include "grade.h"
-
-namespace {
-
-// Starts a message on standard error; the caller ends it with a newline.
-std::ostream& complain()
-{
-    return std::cerr << "fails: ";
-}
-
-// Reports a failed read or write with the reason the system gave, if any.
-int system_error(const char* what, int e)
-{
-    complain() << what;
-    if (e != 0)
-        std::cerr << ": " << std::strerror(e);
-    std::cerr << '\n';
-    return EXIT_FAILURE;
-}
-
-// Returns the record without homework whose name comes first, or null.
-const Student_info* first_without_homework(const std::vector<Student_info>& vs)
-{
-    const Student_info* first = nullptr;
-    for (const Student_info& s : vs)
-        if (s.homework.empty() && (first == nullptr || compare(s, *first)))
-            first = &s;
-    return first;
-}
-
-// Writes one report line, the grade as %g writes it, and flushes it. Returns
-// false, with errno as the system left it, when standard output has failed.
-bool write_line(std::ostream& out, const Student_info& s)
-{
-    errno = 0;
-    out << s.name << ' ';
-#if defined(__cpp_lib_to_chars)
-    // Six significant digits in general notation, as << writes a double by
-    // default, without going through the stream's locale.
-    char digits[32];
-    const std::to_chars_result r = std::to_chars(
-        digits, digits + sizeof digits, grade(s), std::chars_format::general, 6);
-    out.write(digits, r.ptr - digits);
-#else
-    out << grade(s);
-#endif
-    out << std::endl;
-    return !out.fail();
-}
-
-int run()
-{
-    std::vector<Student_info> vs;
-    Student_info s;
-    errno = 0;
-    // A failed read leaves the name empty only when nothing but whitespace
-    // was left; otherwise it names the record where reading stopped.
-    while (read(std::cin, s)) {
-        vs.push_back(s);
-        s.name.clear();
-    }
-    const bool read_error = std::cin.bad();
-    const int read_errno = errno;
-
-    // Grading a record without homework throws; finding the first such
-    // student first lets the message name them, and extraction never throws.
-    if (const Student_info* idle = first_without_homework(vs)) {
-        complain() << idle->name << ": student has done no homework\n";
-        return EXIT_FAILURE;
-    }
-
-    // Only the failing records are reported, so only they are sorted; in
-    // input order the records are graded in the order they lie in memory.
-    std::vector<Student_info> fails = extract_fails(vs);
-    std::sort(fails.begin(), fails.end(), compare);
-    for (const Student_info& f : fails) {
-        if (!write_line(std::cout, f))
-            return system_error("write error", errno);
-    }
-
-    if (read_error)
-        return system_error("read error", read_errno);
-    if (!s.name.empty()) {
-        complain() << s.name
-                   << ": midterm or final grade missing or not a number; "
-                      "the input after it was not read\n";
-        return EXIT_FAILURE;
-    }
-    return EXIT_SUCCESS;
-}
-
-}  // namespace
+#include "run.h"
 
 int main()
 {
@@ -111,10 +11,5 @@ int main()
     // only after all of standard input has been read.
     std::ios_base::sync_with_stdio(false);
     std::cin.tie(nullptr);
-    try {
-        return run();
-    } catch (const std::bad_alloc&) {
-        complain() << "out of memory\n";
-        return EXIT_FAILURE;
-    }
+    return run(std::cin, std::cout, std::cerr);
 }
