@@ -4,6 +4,7 @@ CMAKE ?= cmake
 CTEST ?= ctest
 FAILS_WERROR ?= OFF
 JOBS ?= 4
+FUZZ_SECONDS ?= 10
 
 # $(call configure_and_build,PRESET)
 define configure_and_build
@@ -11,7 +12,7 @@ define configure_and_build
 	$(CMAKE) --build --preset $(1) -j $(JOBS)
 endef
 
-.PHONY: all build run test test-soft sanitize clean
+.PHONY: all build run test test-soft sanitize fuzz clean
 
 all: build
 
@@ -33,6 +34,16 @@ test-soft:
 sanitize:
 	$(call configure_and_build,sanitize)
 	$(CTEST) --preset sanitize -j $(JOBS)
+
+# Each fuzz target for FUZZ_SECONDS, from the committed seeds; what it finds
+# new goes to build-fuzz/corpus/, the seeds stay as they are.
+fuzz:
+	$(call configure_and_build,fuzz)
+	for t in read run; do \
+	    mkdir -p build-fuzz/corpus/$$t && \
+	    build-fuzz/fuzz/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	        build-fuzz/corpus/$$t fuzz/corpus/$$t || exit 1; \
+	done
 
 clean:
 	rm -rf build build-*

@@ -1,0 +1,87 @@
+// Fuzzes reading records from arbitrary bytes: read must agree with reading
+// by >>, leave the stream clear after every record, carry no grade over from
+// one record to the next; compare must order the records strictly; grading
+// must throw exactly for the records without homework.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Student_info.h"
+#include "grade.h"
+
+namespace {
+
+void check(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+// The record as >> reads it, into a fresh record every time.
+bool read_by_extraction(std::istream& is, Student_info& s)
+{
+    s = Student_info{};
+    is >> s.name >> s.midterm >> s.final;
+    if (!is)
+        return false;
+    double x;
+    while (is >> x)
+        s.homework.push_back(x);
+    is.clear();
+    return true;
+}
+
+bool same(const Student_info& a, const Student_info& b)
+{
+    return a.name == b.name && a.midterm == b.midterm && a.final == b.final &&
+           a.homework == b.homework;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::istringstream ours(text), theirs(text);
+    std::vector<Student_info> vs;
+    Student_info s, t;
+    for (;;) {
+        const bool a = static_cast<bool>(read(ours, s));
+        const bool b = read_by_extraction(theirs, t);
+        check(a == b);
+        if (!a)
+            break;
+        check(ours.rdstate() == std::ios_base::goodbit);
+        check(same(s, t));
+        check(ours.tellg() == theirs.tellg());
+        check(!s.name.empty());
+        vs.push_back(s);
+    }
+
+    for (const Student_info& x : vs) {
+        check(!compare(x, x));
+        bool threw = false;
+        try {
+            const bool fails = fgrade(x);
+            check(fails == (grade(x) < 60));
+        } catch (const std::domain_error&) {
+            threw = true;
+        }
+        check(threw == x.homework.empty());
+    }
+    for (std::size_t i = 0; i + 2 < vs.size(); ++i) {
+        const Student_info &x = vs[i], &y = vs[i + 1], &z = vs[i + 2];
+        check(!(compare(x, y) && compare(y, x)));
+        check(!(compare(x, y) && compare(y, z)) || compare(x, z));
+        // Incomparability is transitive too: equal names stay together.
+        const bool xy = !compare(x, y) && !compare(y, x);
+        const bool yz = !compare(y, z) && !compare(z, y);
+        check(!(xy && yz) || (!compare(x, z) && !compare(z, x)));
+    }
+    return 0;
+}

@@ -1,0 +1,66 @@
+// Fuzzes a whole run from input bytes to report: the status is 0 with
+// nothing on the error stream, or 1 with one message line; report lines are
+// "name grade" with names in byte order and grades below 60 as printed; a
+// student without homework leaves the report empty.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "run.h"
+
+namespace {
+
+void check(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+bool is_space(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    std::ostringstream out, err;
+    const int status = run(in, out, err);
+    const std::string report = out.str(), message = err.str();
+
+    check(status == 0 || status == 1);
+    if (status == 0) {
+        check(message.empty());
+    } else {
+        check(message.compare(0, 7, "fails: ") == 0);
+        check(message.find('\n') == message.size() - 1);
+    }
+    if (message.find(": student has done no homework\n") != std::string::npos)
+        check(report.empty());
+
+    std::string previous;
+    for (std::size_t at = 0; at < report.size();) {
+        const std::size_t end = report.find('\n', at);
+        check(end != std::string::npos);
+        const std::string line = report.substr(at, end - at);
+        const std::size_t space = line.rfind(' ');
+        check(space != std::string::npos && space > 0);
+        const std::string name = line.substr(0, space);
+        for (char c : name)
+            check(!is_space(c));
+        check(!(name < previous));
+        const std::string grade = line.substr(space + 1);
+        char* rest = nullptr;
+        const double g = std::strtod(grade.c_str(), &rest);
+        check(!grade.empty() && *rest == '\0');
+        check(g <= 60);  // a grade just below 60 prints as 60
+        previous = name;
+        at = end + 1;
+    }
+    return 0;
+}
