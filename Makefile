@@ -5,6 +5,7 @@ CTEST ?= ctest
 FAILS_WERROR ?= OFF
 JOBS ?= 4
 FUZZ_SECONDS ?= 10
+PREFIX ?= /usr/local
 
 # $(call configure_and_build,PRESET)
 define configure_and_build
@@ -12,7 +13,7 @@ define configure_and_build
 	$(CMAKE) --build --preset $(1) -j $(JOBS)
 endef
 
-.PHONY: all build run test test-soft sanitize fuzz clean
+.PHONY: all build run test test-soft sanitize fuzz install package clean
 
 all: build
 
@@ -44,6 +45,16 @@ fuzz:
 	    build-fuzz/fuzz/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	        build-fuzz/corpus/$$t fuzz/corpus/$$t || exit 1; \
 	done
+
+# The optimised program and its manual page under PREFIX.
+install:
+	$(call configure_and_build,release)
+	$(CMAKE) --install build-release --prefix $(PREFIX)
+
+# A Debian package of the same, in build-release/.
+package:
+	$(call configure_and_build,release)
+	cd build-release && cpack
 
 clean:
 	rm -rf build build-*

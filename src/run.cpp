@@ -103,6 +103,13 @@ int report(std::istream& in, std::ostream& out, std::ostream& err)
 
 }  // namespace
 
+int print(std::ostream& out, std::ostream& err, const std::string& text)
+{
+    errno = 0;
+    out << text << std::flush;
+    return out ? EXIT_SUCCESS : system_error(err, "write error", errno);
+}
+
 int run(std::istream& in, std::ostream& out, std::ostream& err)
 {
     try {

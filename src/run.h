@@ -5,6 +5,7 @@
 // out.
 
 #include <iostream>
+#include <string>
 
 // Reads student records from in and writes to out, in byte order of names,
 // one line "name grade" for every student whose grade is below 60, flushing
@@ -14,5 +15,9 @@
 // final grade is missing or unreadable (after the report of the records
 // before it), for a failed read or write, and when memory runs out.
 int run(std::istream& in, std::ostream& out, std::ostream& err);
+
+// Writes text to out and flushes it. Returns 0, or 1 after writing
+// "fails: write error: REASON" to err when out has failed.
+int print(std::ostream& out, std::ostream& err, const std::string& text);
 
 #endif

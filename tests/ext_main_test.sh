@@ -1,5 +1,6 @@
 #!/bin/sh
 # Runs the program on one case folder and compares what it did with the case:
+#   args    the arguments, one a line (absent: none)
 #   in      standard input
 #   out     expected standard output (absent: empty)
 #   err     expected standard error (absent: empty)
@@ -12,7 +13,13 @@ case=$2
 tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 
-"$fails" < "$case/in" > "$tmp/out" 2> "$tmp/err"
+set --
+if [ -f "$case/args" ]; then
+    while IFS= read -r arg; do
+        set -- "$@" "$arg"
+    done < "$case/args"
+fi
+"$fails" "$@" < "$case/in" > "$tmp/out" 2> "$tmp/err"
 status=$?
 
 expected_status=0

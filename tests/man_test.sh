@@ -1,0 +1,7 @@
+#!/bin/sh
+# The manual page renders without a single warning and names this version.
+# Usage: man_test.sh PAGE VERSION
+set -u
+warnings=$(groff -man -ww -z "$1" 2>&1) || { echo "groff failed: $warnings"; exit 1; }
+[ -z "$warnings" ] || { echo "$warnings"; exit 1; }
+grep -q "^\.TH FAILS 1 [^ ]* \"fails $2\"" "$1" || { echo "the page does not name fails $2"; exit 1; }
