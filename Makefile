@@ -13,7 +13,7 @@ define configure_and_build
 	$(CMAKE) --build --preset $(1) -j $(JOBS)
 endef
 
-.PHONY: all build run test test-soft sanitize fuzz install package clean
+.PHONY: all build run test test-soft sanitize fuzz lint install package clean
 
 all: build
 
@@ -45,6 +45,16 @@ fuzz:
 	    build-fuzz/fuzz/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	        build-fuzz/corpus/$$t fuzz/corpus/$$t || exit 1; \
 	done
+
+# The house style, checked: clang-format on every C++ file, clang-tidy on
+# each against the build that compiles it.
+lint: build
+	clang-format --dry-run --Werror $$(find src tests bench fuzz -name '*.cpp' -o -name '*.h')
+	clang-tidy -p build --quiet src/*.cpp tests/*.cpp
+	$(CMAKE) --preset fuzz >/dev/null
+	clang-tidy -p build-fuzz --quiet fuzz/*.cpp
+	$(CMAKE) --preset release -DFAILS_BENCH=ON >/dev/null
+	clang-tidy -p build-release --quiet bench/*.cpp
 
 # The optimised program and its manual page under PREFIX.
 install:

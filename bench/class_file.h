@@ -8,10 +8,10 @@
 #include <ostream>
 
 struct Class_spec {
-    std::size_t students;    // records to write
-    double failing;          // fraction of the students who fail, 0 to 1
-    unsigned max_homework;   // each record has 1 to max_homework grades
-    std::uint64_t seed;      // the same seed gives the same file
+    std::size_t students;   // records to write
+    double failing;         // fraction of the students who fail, 0 to 1
+    unsigned max_homework;  // each record has 1 to max_homework grades
+    std::uint64_t seed;     // the same seed gives the same file
 };
 
 // Writes spec.students records, one a line, to os. Names are unique and

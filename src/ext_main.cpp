@@ -36,8 +36,8 @@ int main(int argc, char** argv)
         const std::string first = argv[1];
         const bool option = first == "--help" || first == "--version";
         if (option && argc == 2)
-            return print(std::cout, std::cerr,
-                         first == "--help" ? usage : "fails " FAILS_VERSION "\n");
+            return print(
+                std::cout, std::cerr, first == "--help" ? usage : "fails " FAILS_VERSION "\n");
         std::cerr << "fails: unexpected argument '" << argv[option ? 2 : 1] << "'\n"
                   << "Try 'fails --help' for more information.\n";
         return 2;

@@ -8,6 +8,7 @@ namespace {
 __extension__ typedef unsigned __int128 u128;
 
 const std::uint64_t top_bit = std::uint64_t{1} << 63;
+const std::uint64_t fraction_bits = (std::uint64_t{1} << 52) - 1;  // of a double
 
 int leading_zeros(u128 v)
 {
@@ -64,7 +65,7 @@ Parts parts(double x)
     std::memcpy(&bits, &x, sizeof bits);
     const bool negative = (bits >> 63) != 0;
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    const std::uint64_t fraction = bits & fraction_bits;
     if (biased == 0x7FF)
         return Parts{fraction != 0 ? Extended::nan : Extended::infinite, negative, 0, 0};
     if (biased == 0)
@@ -92,8 +93,8 @@ Extended multiply(double x, double y)
                    : special(Extended::infinite, negative);
     if (a.kind == Extended::zero || b.kind == Extended::zero)
         return special(Extended::zero, negative);
-    return rounded(negative, a.exponent + b.exponent,
-                   static_cast<u128>(a.significand) * b.significand);
+    return rounded(
+        negative, a.exponent + b.exponent, static_cast<u128>(a.significand) * b.significand);
 }
 
 Extended add(const Extended& a, const Extended& b)
@@ -159,7 +160,7 @@ double to_double(const Extended& a)
         if (leading > 1023)
             return a.negative ? -std::numeric_limits<double>::infinity()
                               : std::numeric_limits<double>::infinity();
-        bits = static_cast<std::uint64_t>(leading + 1023) << 52 | (q & ((std::uint64_t{1} << 52) - 1));
+        bits = static_cast<std::uint64_t>(leading + 1023) << 52 | (q & fraction_bits);
     } else {
         // Subnormal: counted in units of 2^-1074. A carry into bit 52 gives
         // the smallest normal double, whose bits are the same number.

@@ -1,8 +1,8 @@
 #include "run.h"
 
 #include <algorithm>
-#include <charconv>  // and whether it converts doubles: __cpp_lib_to_chars
 #include <cerrno>
+#include <charconv>  // and whether it converts doubles: __cpp_lib_to_chars
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -50,8 +50,8 @@ bool write_line(std::ostream& out, const Student_info& s)
     // Six significant digits in general notation, as << writes a double by
     // default, without going through the stream's locale.
     char digits[32];
-    const std::to_chars_result r = std::to_chars(
-        digits, digits + sizeof digits, grade(s), std::chars_format::general, 6);
+    const std::to_chars_result r =
+        std::to_chars(digits, digits + sizeof digits, grade(s), std::chars_format::general, 6);
     out.write(digits, r.ptr - digits);
 #else
     out << grade(s);
@@ -94,8 +94,8 @@ int report(std::istream& in, std::ostream& out, std::ostream& err)
         return system_error(err, "read error", read_errno);
     if (!s.name.empty()) {
         complain(err) << s.name
-                   << ": midterm or final grade missing or not a number; "
-                      "the input after it was not read\n";
+                      << ": midterm or final grade missing or not a number; "
+                         "the input after it was not read\n";
         return EXIT_FAILURE;
     }
     return EXIT_SUCCESS;

@@ -75,46 +75,61 @@ TEST_P(ReadTest, GivesRecordsThenFails)
 }
 
 const Record carol{"Carol", 50, 60, {40, 55, 70}};
+const std::string bom = "\xEF\xBB\xBF";  // a byte-order mark
 const Record dave{"Dave", 80, 90, {85}};
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ReadTest,
     testing::Values(
         ReadCase{"one line", "Carol 50 60 40 55 70 Dave 80 90 85\n", {carol, dave}, ""},
-        ReadCase{"one item a line", "Carol\n50\n60\n40\n55\n70\nDave\n80\n90\n85\n",
-                 {carol, dave}, ""},
+        ReadCase{
+            "one item a line", "Carol\n50\n60\n40\n55\n70\nDave\n80\n90\n85\n", {carol, dave}, ""},
         ReadCase{"crlf, tabs, blank lines",
                  "\r\n\tCarol  50\t60 40 55 70\r\n\r\n\vDave 80 90\f85 \r\n",
-                 {carol, dave}, ""},
+                 {carol, dave},
+                 ""},
         ReadCase{"no final line end", "Carol 50 60 40 55 70", {carol}, ""},
         ReadCase{"ends after the final grade", "Dave 80 90", {{"Dave", 80, 90, {}}}, ""},
-        ReadCase{"empty", "", {}, ""},
-        ReadCase{"whitespace only", " \t\r\n\v\f", {}, ""},
-        ReadCase{"no homework, then a record", "Dave 80 90 Eve 70 75 88",
-                 {{"Dave", 80, 90, {}}, {"Eve", 70, 75, {88}}}, ""},
+        ReadCase{"empty", "", {}, ""}, ReadCase{"whitespace only", " \t\r\n\v\f", {}, ""},
+        ReadCase{"no homework, then a record",
+                 "Dave 80 90 Eve 70 75 88",
+                 {{"Dave", 80, 90, {}}, {"Eve", 70, 75, {88}}},
+                 ""},
         ReadCase{"ends after a name", "Carol 50 60 40 55 70 Dave", {carol}, ""},
         ReadCase{"ends after a midterm", "Carol 50 60 40 55 70 Dave 80\n", {carol}, ""},
         ReadCase{"midterm not a number", "Carol fifty 60 40", {}, "fifty 60 40"},
         ReadCase{"final not a number", "Carol 50 x 40", {}, "x 40"},
         ReadCase{"midterm too large", "Carol 1e999 60 40", {}, " 60 40"},
-        ReadCase{"400-digit midterm", "Carol " + std::string(400, '9') + " 60 40", {},
-                 " 60 40"},
-        ReadCase{"too large in homework", "Carol 50 60 40 55 1e999 70 Dave 80 90",
-                 {{"Carol", 50, 60, {40, 55}}}, "Dave 80 90"},
-        ReadCase{"name starting with a digit", "Carol 50 60 70 3M 80 90 10",
-                 {{"Carol", 50, 60, {70, 3}}, {"M", 80, 90, {10}}}, ""},
-        ReadCase{"name starting with a sign", "Carol 50 60 70 -Anne 80 90 10",
-                 {{"Carol", 50, 60, {70}}, {"Anne", 80, 90, {10}}}, ""},
-        ReadCase{"sign and point before a name", "Carol 50 60 70 +.Anne 80 90 10",
-                 {{"Carol", 50, 60, {70}}, {"Anne", 80, 90, {10}}}, ""},
-        ReadCase{"name of grade text", "Carol 50 60 70 1,5 80 90 10",
-                 {{"Carol", 50, 60, {70, 1}}, {",5", 80, 90, {10}}}, ""},
-        ReadCase{"out of range", "Ann -20 250 -1e300 0", {{"Ann", -20, 250, {-1e300, 0}}},
+        ReadCase{"400-digit midterm", "Carol " + std::string(400, '9') + " 60 40", {}, " 60 40"},
+        ReadCase{"too large in homework",
+                 "Carol 50 60 40 55 1e999 70 Dave 80 90",
+                 {{"Carol", 50, 60, {40, 55}}},
+                 "Dave 80 90"},
+        ReadCase{"name starting with a digit",
+                 "Carol 50 60 70 3M 80 90 10",
+                 {{"Carol", 50, 60, {70, 3}}, {"M", 80, 90, {10}}},
                  ""},
-        ReadCase{"byte-order mark and high bytes", "\xEF\xBB\xBF" "Ann\xFF 1 2 3",
-                 {{"\xEF\xBB\xBF" "Ann\xFF", 1, 2, {3}}}, ""},
-        ReadCase{"NUL in a name", std::string("A\0b 1 2 3", 9),
-                 {{std::string("A\0b", 3), 1, 2, {3}}}, ""}),
+        ReadCase{"name starting with a sign",
+                 "Carol 50 60 70 -Anne 80 90 10",
+                 {{"Carol", 50, 60, {70}}, {"Anne", 80, 90, {10}}},
+                 ""},
+        ReadCase{"sign and point before a name",
+                 "Carol 50 60 70 +.Anne 80 90 10",
+                 {{"Carol", 50, 60, {70}}, {"Anne", 80, 90, {10}}},
+                 ""},
+        ReadCase{"name of grade text",
+                 "Carol 50 60 70 1,5 80 90 10",
+                 {{"Carol", 50, 60, {70, 1}}, {",5", 80, 90, {10}}},
+                 ""},
+        ReadCase{"out of range", "Ann -20 250 -1e300 0", {{"Ann", -20, 250, {-1e300, 0}}}, ""},
+        ReadCase{"byte-order mark and high bytes",
+                 bom + "Ann\xFF 1 2 3",
+                 {{bom + "Ann\xFF", 1, 2, {3}}},
+                 ""},
+        ReadCase{"NUL in a name",
+                 std::string("A\0b 1 2 3", 9),
+                 {{std::string("A\0b", 3), 1, 2, {3}}},
+                 ""}),
     [](const testing::TestParamInfo<ReadCase>& p) {
         std::string n = p.param.what;
         for (char& ch : n)
@@ -146,20 +161,14 @@ TEST_P(NumeralTest, ReadsAsGrades)
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, NumeralTest,
-    testing::Values(
-        NumeralCase{"5. .5 +7 007 1e2 2.5E-1 -0", {5, 0.5, 7, 7, 100, 0.25, -0.0}, ""},
-        NumeralCase{"40-5", {40, -5}, ""},
-        NumeralCase{"1.2.3", {1.2, 0.3}, ""},
-        NumeralCase{"1e+2e3", {100}, "e3"},
-        NumeralCase{"0x1A", {0}, "x1A"},
-        NumeralCase{"1 inf", {1}, "inf"},
-        NumeralCase{"1 nan", {1}, "nan"},
-        NumeralCase{"7 .e5", {7}, "e5"},
-        NumeralCase{"7 -x", {7}, "x"},
-        NumeralCase{"1e-400 4.9e-324", {0, 4.9e-324}, ""},
-        NumeralCase{"0.1000000000000000055511151231257827", {0.1}, ""},
-        NumeralCase{"3 1e", {3}, ""},
-        NumeralCase{"3 2E+ 4", {3}, " 4"}));
+    testing::Values(NumeralCase{"5. .5 +7 007 1e2 2.5E-1 -0", {5, 0.5, 7, 7, 100, 0.25, -0.0}, ""},
+                    NumeralCase{"40-5", {40, -5}, ""}, NumeralCase{"1.2.3", {1.2, 0.3}, ""},
+                    NumeralCase{"1e+2e3", {100}, "e3"}, NumeralCase{"0x1A", {0}, "x1A"},
+                    NumeralCase{"1 inf", {1}, "inf"}, NumeralCase{"1 nan", {1}, "nan"},
+                    NumeralCase{"7 .e5", {7}, "e5"}, NumeralCase{"7 -x", {7}, "x"},
+                    NumeralCase{"1e-400 4.9e-324", {0, 4.9e-324}, ""},
+                    NumeralCase{"0.1000000000000000055511151231257827", {0.1}, ""},
+                    NumeralCase{"3 1e", {3}, ""}, NumeralCase{"3 2E+ 4", {3}, " 4"}));
 
 TEST(ReadHwTest, FailedStreamLeavesListAndState)
 {
@@ -221,9 +230,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
+std::uint64_t bits(double x)
+{
+    std::uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
 bool same(double x, double y)
 {
-    return std::memcmp(&x, &y, sizeof x) == 0;
+    return bits(x) == bits(y);
 }
 
 bool same(const std::string& x, const std::string& y)
@@ -251,8 +267,8 @@ std::string differs_from_extraction(const std::string& text,
         if (!same(x, y) || sa != sb || pa != pb) {
             std::ostringstream why;
             why.precision(17);
-            why << "step " << step << ": ours gave " << x << ", state " << sa << ", at "
-                << pa << "; >> gave " << y << ", state " << sb << ", at " << pb;
+            why << "step " << step << ": ours gave " << x << ", state " << sa << ", at " << pa
+                << "; >> gave " << y << ", state " << sb << ", at " << pb;
             return why.str();
         }
         if (pa == std::streampos(-1) || static_cast<std::size_t>(pa) >= text.size())
@@ -269,20 +285,95 @@ TEST(ReadGradeTest, MatchesExtractionOnChosenTexts)
 {
     const std::string digits400(400, '7');
     const std::string zeros400(400, '0');
-    const std::vector<std::string> texts{
-        "", " ", "0", "-0", "+0", "00", "007", "5", "5.", ".5", "-.5", "+.5", ".", "-", "+",
-        "+-5", "-+5", "--5", "..5", "1.2.3", "1..2", "40-5", "1e", "1E", "1e+", "2E+", "1e-",
-        "1e5", "1E5", "1e+5", "1e-5", "1e5.5", "1e5e5", "1ee5", "1e+-5", ".e5", "-.e5", "0e",
-        "0e5", "0e99999999999999999999", "1e99999999999999999999", "1e-99999999999999999999",
-        "1e308", "1e309", "-1e309", "1.7976931348623157e308", "1.7976931348623158e308",
-        "1.7976931348623159e308", "-1.7976931348623159e308", "1e-320", "1e-400", "-1e-400",
-        "2.4703282292062327e-324", "2.4703282292062328e-324", "4.9e-324", "2.2250738585072014e-308",
-        digits400, "-" + digits400, digits400 + "e-400", digits400 + "e-700",
-        "0." + zeros400 + "1", "0." + zeros400 + "1e400", "0." + zeros400 + "1e700",
-        zeros400 + "1", "0x1A", "0X1", "inf", "-inf", "nan", "infinity", "1,5", "1 2 3",
-        "\t\n\v\f\r 1", "1\n", "9007199254740993", "0.1000000000000000055511151231257827",
-        "2.5e-1", "12345678901234567890.123456789e-10", "3M", "-Anne", "+.Anne", "5x", "5ex",
-        "5e+x", "\xff" "1", "1\xff", std::string("1\0" "2", 3)};
+    const std::vector<std::string> texts{"",
+                                         " ",
+                                         "0",
+                                         "-0",
+                                         "+0",
+                                         "00",
+                                         "007",
+                                         "5",
+                                         "5.",
+                                         ".5",
+                                         "-.5",
+                                         "+.5",
+                                         ".",
+                                         "-",
+                                         "+",
+                                         "+-5",
+                                         "-+5",
+                                         "--5",
+                                         "..5",
+                                         "1.2.3",
+                                         "1..2",
+                                         "40-5",
+                                         "1e",
+                                         "1E",
+                                         "1e+",
+                                         "2E+",
+                                         "1e-",
+                                         "1e5",
+                                         "1E5",
+                                         "1e+5",
+                                         "1e-5",
+                                         "1e5.5",
+                                         "1e5e5",
+                                         "1ee5",
+                                         "1e+-5",
+                                         ".e5",
+                                         "-.e5",
+                                         "0e",
+                                         "0e5",
+                                         "0e99999999999999999999",
+                                         "1e99999999999999999999",
+                                         "1e-99999999999999999999",
+                                         "1e308",
+                                         "1e309",
+                                         "-1e309",
+                                         "1.7976931348623157e308",
+                                         "1.7976931348623158e308",
+                                         "1.7976931348623159e308",
+                                         "-1.7976931348623159e308",
+                                         "1e-320",
+                                         "1e-400",
+                                         "-1e-400",
+                                         "2.4703282292062327e-324",
+                                         "2.4703282292062328e-324",
+                                         "4.9e-324",
+                                         "2.2250738585072014e-308",
+                                         digits400,
+                                         "-" + digits400,
+                                         digits400 + "e-400",
+                                         digits400 + "e-700",
+                                         "0." + zeros400 + "1",
+                                         "0." + zeros400 + "1e400",
+                                         "0." + zeros400 + "1e700",
+                                         zeros400 + "1",
+                                         "0x1A",
+                                         "0X1",
+                                         "inf",
+                                         "-inf",
+                                         "nan",
+                                         "infinity",
+                                         "1,5",
+                                         "1 2 3",
+                                         "\t\n\v\f\r 1",
+                                         "1\n",
+                                         "9007199254740993",
+                                         "0.1000000000000000055511151231257827",
+                                         "2.5e-1",
+                                         "12345678901234567890.123456789e-10",
+                                         "3M",
+                                         "-Anne",
+                                         "+.Anne",
+                                         "5x",
+                                         "5ex",
+                                         "5e+x",
+                                         std::string("\xff") + "1",
+                                         "1\xff",
+                                         std::string("1\0"
+                                                     "2",
+                                                     3)};
     for (const std::string& t : texts)
         EXPECT_EQ(differs_from_extraction(t, read_grade, -1234.5), "") << "text: " << t;
 }
@@ -316,10 +407,18 @@ namespace {
 
 TEST(ReadNameTest, MatchesExtraction)
 {
-    const std::vector<std::string> texts{
-        "", " ", "Ann", " Ann ", "\tAnn\nBob\r\n", "Ann\vBob\fCid", "A", "\xEF\xBB\xBF" "Ann",
-        "\x80\xff \x01\x7f", std::string("A\0b c", 5), std::string(100000, 'n') + " x",
-        "3M -Anne +.5 1,5"};
+    const std::vector<std::string> texts{"",
+                                         " ",
+                                         "Ann",
+                                         " Ann ",
+                                         "\tAnn\nBob\r\n",
+                                         "Ann\vBob\fCid",
+                                         "A",
+                                         bom + "Ann",
+                                         "\x80\xff \x01\x7f",
+                                         std::string("A\0b c", 5),
+                                         std::string(100000, 'n') + " x",
+                                         "3M -Anne +.5 1,5"};
     for (const std::string& t : texts)
         EXPECT_EQ(differs_from_extraction(t, read_name, std::string("old")), "") << "text: " << t;
 }
@@ -329,7 +428,8 @@ class Failing_buffer : public std::streambuf {
 public:
     explicit Failing_buffer(std::string text) : text_(std::move(text))
     {
-        setg(text_.data(), text_.data(), text_.data() + text_.size());
+        char* const first = &text_[0];
+        setg(first, first, first + text_.size());
     }
 
 protected:

@@ -21,12 +21,19 @@ double soft_grade(double m, double f, double h)
     return to_double(add(add(multiply(0.2, m), multiply(0.4, f)), multiply(0.4, h)));
 }
 
+std::uint64_t bits(double x)
+{
+    std::uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
 // Equal bits, or both NaN: the sign and payload of NaN are not promised.
 bool same(double x, double y)
 {
     if (std::isnan(x) || std::isnan(y))
         return std::isnan(x) && std::isnan(y);
-    return std::memcmp(&x, &y, sizeof x) == 0;
+    return bits(x) == bits(y);
 }
 
 struct SoftCase {
@@ -46,19 +53,19 @@ TEST_P(SoftGradeTest, RoundsAsTheExtendedFormat)
 
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, SoftGradeTest,
-    testing::Values(
-        SoftCase{81, 81, 28.5, 60},  // 59.99999999999999 in plain doubles
-        SoftCase{50, 60, 55, 56}, SoftCase{90, 40, 65, 60}, SoftCase{100, 90, 0, 56},
-        SoftCase{100, 100, 40, 76}, SoftCase{0, 0, 0, 0}, SoftCase{-0.0, -0.0, -0.0, -0.0},
-        SoftCase{-0.0, 0, -0.0, 0}, SoftCase{5, -5, 2.5, 0}, SoftCase{0, 0, inf, inf},
-        SoftCase{0, 0, -inf, -inf}, SoftCase{max, max, max, inf},
-        SoftCase{-max, -max, -max, -inf}, SoftCase{max, 0, 0, 0.2 * max},
-        SoftCase{0, 0, min_subnormal, 0}, SoftCase{0, 0, 2 * min_subnormal, min_subnormal},
-        SoftCase{0, 0, 3 * min_subnormal, min_subnormal},
-        SoftCase{0, 0, 4 * min_subnormal, 2 * min_subnormal},
-        SoftCase{0, 0, -4 * min_subnormal, -2 * min_subnormal},
-        SoftCase{0, 0, 5 * min_subnormal, 2 * min_subnormal},
-        SoftCase{min_normal, min_normal, min_normal, min_normal}));
+    testing::Values(SoftCase{81, 81, 28.5, 60},  // 59.99999999999999 in plain doubles
+                    SoftCase{50, 60, 55, 56}, SoftCase{90, 40, 65, 60}, SoftCase{100, 90, 0, 56},
+                    SoftCase{100, 100, 40, 76}, SoftCase{0, 0, 0, 0},
+                    SoftCase{-0.0, -0.0, -0.0, -0.0}, SoftCase{-0.0, 0, -0.0, 0},
+                    SoftCase{5, -5, 2.5, 0}, SoftCase{0, 0, inf, inf}, SoftCase{0, 0, -inf, -inf},
+                    SoftCase{max, max, max, inf}, SoftCase{-max, -max, -max, -inf},
+                    SoftCase{max, 0, 0, 0.2 * max}, SoftCase{0, 0, min_subnormal, 0},
+                    SoftCase{0, 0, 2 * min_subnormal, min_subnormal},
+                    SoftCase{0, 0, 3 * min_subnormal, min_subnormal},
+                    SoftCase{0, 0, 4 * min_subnormal, 2 * min_subnormal},
+                    SoftCase{0, 0, -4 * min_subnormal, -2 * min_subnormal},
+                    SoftCase{0, 0, 5 * min_subnormal, 2 * min_subnormal},
+                    SoftCase{min_normal, min_normal, min_normal, min_normal}));
 
 TEST(AddTest, BitsBeyondTheGuardBitsBreakATie)
 {
@@ -119,9 +126,11 @@ double random_argument(Rng& rng)
         return d;
     }
     case 2:
-        return std::ldexp(static_cast<double>(rng.next() >> 11), -1074 - 53 + static_cast<int>(r % 130));
+        return std::ldexp(static_cast<double>(rng.next() >> 11),
+                          -1074 - 53 + static_cast<int>(r % 130));
     default:
-        return std::ldexp(static_cast<double>(rng.next() >> 11), 1024 - 53 - static_cast<int>(r % 8)) *
+        return std::ldexp(static_cast<double>(rng.next() >> 11),
+                          1024 - 53 - static_cast<int>(r % 8)) *
                ((r >> 8) % 2 == 0 ? 1 : -1);
     }
 }

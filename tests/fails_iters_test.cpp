@@ -12,6 +12,7 @@ namespace {
 std::vector<Student_info> make_class(const std::string& pattern)
 {
     std::vector<Student_info> vs;
+    vs.reserve(pattern.size());
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         const double g = pattern[i] == 'P' ? 80 : 40;
         vs.push_back({std::string(1, pattern[i]) + std::to_string(i), g, g, {g, g + 1}});
@@ -22,6 +23,7 @@ std::vector<Student_info> make_class(const std::string& pattern)
 std::vector<std::string> names(const std::vector<Student_info>& vs)
 {
     std::vector<std::string> n;
+    n.reserve(vs.size());
     for (const Student_info& s : vs)
         n.push_back(s.name);
     return n;
@@ -50,12 +52,12 @@ TEST_P(ExtractFailsTest, SplitsKeepingOrder)
 
 using V = std::vector<std::string>;
 
-INSTANTIATE_TEST_SUITE_P(
-    Patterns, ExtractFailsTest,
-    testing::Values(ExtractCase{"", {}, {}}, ExtractCase{"PP", {}, {"P0", "P1"}},
-                    ExtractCase{"FFF", {"F0", "F1", "F2"}, {}},
-                    ExtractCase{"PFFPF", {"F1", "F2", "F4"}, {"P0", "P3"}},
-                    ExtractCase{"FPPFP", {"F0", "F3"}, {"P1", "P2", "P4"}}));
+INSTANTIATE_TEST_SUITE_P(Patterns, ExtractFailsTest,
+                         testing::Values(ExtractCase{"", {}, {}},
+                                         ExtractCase{"PP", {}, {"P0", "P1"}},
+                                         ExtractCase{"FFF", {"F0", "F1", "F2"}, {}},
+                                         ExtractCase{"PFFPF", {"F1", "F2", "F4"}, {"P0", "P3"}},
+                                         ExtractCase{"FPPFP", {"F0", "F3"}, {"P1", "P2", "P4"}}));
 
 TEST(ExtractFailsTest, NoHomeworkThrows)
 {

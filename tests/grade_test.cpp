@@ -33,20 +33,16 @@ const double inf = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Records, GradeTest,
-    testing::Values(
-        GradeCase{50, 60, {70, 40, 55}, 56, true},
-        GradeCase{60, 65, {75, 70}, 67, false},
-        GradeCase{40, 50, {75, 70}, 57, true},
-        GradeCase{90, 40, {65, 65, 90, 20}, 60, false},
-        GradeCase{60, 60, {60}, 60, false},
-        GradeCase{55, 60, {60}, 59, true},
-        // Formed with a 64-bit significand this is exactly 60; in plain
-        // doubles it would be the largest double below 60.
-        GradeCase{81, 81, {28.5}, 60, false},
-        GradeCase{100, 90, {0}, 56, true},
-        GradeCase{100, 100, {-20, 100, 40}, 76, false},
-        GradeCase{0, 0, {1e308, 1e308}, inf, false},
-        GradeCase{0, 0, {-1e308, -1e308}, -inf, true}));
+    testing::Values(GradeCase{50, 60, {70, 40, 55}, 56, true},
+                    GradeCase{60, 65, {75, 70}, 67, false}, GradeCase{40, 50, {75, 70}, 57, true},
+                    GradeCase{90, 40, {65, 65, 90, 20}, 60, false},
+                    GradeCase{60, 60, {60}, 60, false}, GradeCase{55, 60, {60}, 59, true},
+                    // Formed with a 64-bit significand this is exactly 60; in plain
+                    // doubles it would be the largest double below 60.
+                    GradeCase{81, 81, {28.5}, 60, false}, GradeCase{100, 90, {0}, 56, true},
+                    GradeCase{100, 100, {-20, 100, 40}, 76, false},
+                    GradeCase{0, 0, {1e308, 1e308}, inf, false},
+                    GradeCase{0, 0, {-1e308, -1e308}, -inf, true}));
 
 TEST(GradeTest, ThreeNumbersRoundOnceToDouble)
 {

@@ -24,9 +24,8 @@ TEST_P(MedianTest, TakesMiddleOfSortedCopy)
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, MedianTest,
-    testing::Values(MedianCase{{7}, 7}, MedianCase{{70, 40, 55}, 55},
-                    MedianCase{{75, 70}, 72.5}, MedianCase{{65, 90, 20, 65}, 65},
-                    MedianCase{{3, 1, 4, 1, 5, 9, 2, 6}, 3.5},
+    testing::Values(MedianCase{{7}, 7}, MedianCase{{70, 40, 55}, 55}, MedianCase{{75, 70}, 72.5},
+                    MedianCase{{65, 90, 20, 65}, 65}, MedianCase{{3, 1, 4, 1, 5, 9, 2, 6}, 3.5},
                     MedianCase{{-20, 100, 40}, 40}, MedianCase{{1e308, 1e308}, 1e308 * 2}));
 
 TEST(MedianTest, EmptyListThrows)
