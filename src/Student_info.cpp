@@ -1,10 +1,9 @@
 #include "Student_info.h"
 
+#include <charconv>  // and whether it converts doubles: __cpp_lib_to_chars
 #include <cstdlib>
 #include <limits>
 #include <new>
-
-#include <charconv>  // and whether it converts doubles: __cpp_lib_to_chars
 
 namespace {
 
@@ -53,6 +52,21 @@ bool below_one(const char* p, const char* last)
 
 const int eof = std::char_traits<char>::eof();
 
+// Returns the state that scan, a reading of the stream's buffer, returns. As
+// with >>, a buffer that throws gives the error flag (no stream here has
+// exceptions enabled); unlike >>, running out of memory passes on.
+template <class Scan>
+std::ios_base::iostate guarded(Scan scan)
+{
+    try {
+        return scan();
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+        return std::ios_base::badbit;
+    }
+}
+
 // Skips whitespace (of the "C" locale) as the sentry of a formatted extraction
 // does. Returns false, with the stream failed, when there is nothing to read.
 bool skip_space(std::istream& is)
@@ -61,17 +75,15 @@ bool skip_space(std::istream& is)
     if (is.good()) {
         if (is.tie() != nullptr)
             is.tie()->flush();
-        try {
+        err = guarded([&is] {
             std::streambuf& sb = *is.rdbuf();
             int c = sb.sgetc();
             while (is_space(c))
                 c = sb.snextc();
-            if (c != eof)
-                return true;
-            err = std::ios_base::eofbit;
-        } catch (...) {
-            err = std::ios_base::badbit;
-        }
+            return c == eof ? std::ios_base::eofbit : std::ios_base::goodbit;
+        });
+        if (err == std::ios_base::goodbit)
+            return true;
     }
     is.setstate(err | std::ios_base::failbit);
     return false;
@@ -166,20 +178,13 @@ std::istream& read_grade(std::istream& is, double& x)
 {
     if (!skip_space(is))
         return is;
-    std::ios_base::iostate err = std::ios_base::goodbit;
-    try {
+    is.setstate(guarded([&is, &x] {
         std::string text;
-        if (scan_numeral(*is.rdbuf(), text))
-            err |= std::ios_base::eofbit;
+        std::ios_base::iostate err =
+            scan_numeral(*is.rdbuf(), text) ? std::ios_base::eofbit : std::ios_base::goodbit;
         convert(text, x, err);
-    } catch (const std::bad_alloc&) {
-        throw;  // the run ends for want of memory, not of input
-    } catch (...) {
-        // As >> does: a failing buffer sets the error flag. No stream here
-        // has exceptions enabled.
-        err |= std::ios_base::badbit;
-    }
-    is.setstate(err);
+        return err;
+    }));
     return is;
 }
 
@@ -187,20 +192,14 @@ std::istream& read_name(std::istream& is, std::string& name)
 {
     if (!skip_space(is))
         return is;
-    std::ios_base::iostate err = std::ios_base::goodbit;
     name.clear();
-    try {
+    std::ios_base::iostate err = guarded([&is, &name] {
         std::streambuf& sb = *is.rdbuf();
         int c = sb.sgetc();
         for (; c != eof && !is_space(c); c = sb.snextc())
             name += static_cast<char>(c);
-        if (c == eof)
-            err |= std::ios_base::eofbit;
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (...) {
-        err |= std::ios_base::badbit;
-    }
+        return c == eof ? std::ios_base::eofbit : std::ios_base::goodbit;
+    });
     if (name.empty())
         err |= std::ios_base::failbit;
     is.width(0);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -100,37 +101,24 @@ TEST(SoftGradeTest, NotANumberStaysSo)
 
 #if LDBL_MANT_DIG == 64
 
-struct Rng {
-    std::uint64_t state;
-    std::uint64_t next()
-    {
-        std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-        return z ^ (z >> 31);
-    }
-};
-
 // Grades as they come (0 to 100 in hundredths), any bit pattern, and values
 // at the ends of the range: tiny, subnormal, huge.
-double random_argument(Rng& rng)
+double random_argument(std::mt19937_64& rng)
 {
-    const std::uint64_t r = rng.next();
+    const std::uint64_t r = rng();
     switch (r % 4) {
     case 0:
-        return static_cast<double>(rng.next() % 10001) / 100;
+        return static_cast<double>(rng() % 10001) / 100;
     case 1: {
-        const std::uint64_t bits = rng.next();
+        const std::uint64_t bits = rng();
         double d;
         std::memcpy(&d, &bits, sizeof d);
         return d;
     }
     case 2:
-        return std::ldexp(static_cast<double>(rng.next() >> 11),
-                          -1074 - 53 + static_cast<int>(r % 130));
+        return std::ldexp(static_cast<double>(rng() >> 11), -1074 - 53 + static_cast<int>(r % 130));
     default:
-        return std::ldexp(static_cast<double>(rng.next() >> 11),
-                          1024 - 53 - static_cast<int>(r % 8)) *
+        return std::ldexp(static_cast<double>(rng() >> 11), 1024 - 53 - static_cast<int>(r % 8)) *
                ((r >> 8) % 2 == 0 ? 1 : -1);
     }
 }
@@ -160,7 +148,7 @@ bool same_wide(long double x, long double y)
 
 TEST(SoftGradeTest, AgreesWithHardwareOnRandomTriples)
 {
-    Rng rng{2026};
+    std::mt19937_64 rng(2026);
     const long double w[] = {0.2, 0.4, 0.4};
     long compared = 0;
     for (; compared < 1500000; ++compared) {
@@ -185,7 +173,7 @@ TEST(SoftGradeTest, AgreesWithHardwareOnRandomSums)
 {
     // Sums of arbitrary products, signs and cancellations included, and
     // their rounding to double over the whole range.
-    Rng rng{7};
+    std::mt19937_64 rng(7);
     for (int i = 0; i < 1000000; ++i) {
         const double a = random_argument(rng), b = random_argument(rng);
         const double c = random_argument(rng), d = random_argument(rng);
