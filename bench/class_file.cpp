@@ -43,15 +43,15 @@ void append_grade(std::string& line, unsigned lo, unsigned hi, Rng& rng)
 
 }  // namespace
 
-void write_class(std::ostream& os, const Class_spec& spec)
+void write_class(std::ostream& os, const Class_shape& shape)
 {
-    Rng rng{spec.seed};
+    Rng rng{shape.seed};
     std::string line;
-    for (std::size_t i = 0; i < spec.students; ++i) {
+    for (std::size_t i = 0; i < shape.students; ++i) {
         // Student i fails when the count of failing students steps up at i,
         // which spreads exactly floor(n * failing) of them evenly.
-        const bool fails = static_cast<std::size_t>(static_cast<double>(i + 1) * spec.failing) >
-                           static_cast<std::size_t>(static_cast<double>(i) * spec.failing);
+        const bool fails = static_cast<std::size_t>(static_cast<double>(i + 1) * shape.failing) >
+                           static_cast<std::size_t>(static_cast<double>(i) * shape.failing);
         // Every grade of a failing student is at most 57, of a passing one at
         // least 63, so the weighted grade is far from 60 either way.
         const unsigned lo = fails ? 0 : 63;
@@ -60,7 +60,7 @@ void write_class(std::ostream& os, const Class_spec& spec)
         append_name(line, i, rng);
         append_grade(line, lo, hi, rng);
         append_grade(line, lo, hi, rng);
-        for (unsigned n = 1 + rng.below(spec.max_homework); n > 0; --n)
+        for (unsigned n = 1 + rng.below(shape.max_homework); n > 0; --n)
             append_grade(line, lo, hi, rng);
         line += '\n';
         os << line;

@@ -16,7 +16,7 @@ namespace {
 std::string class_text(std::size_t students, double failing)
 {
     std::ostringstream os;
-    write_class(os, Class_spec{students, failing, 10, 42});
+    write_class(os, Class_shape{students, failing, 10, 42});
     return os.str();
 }
 
