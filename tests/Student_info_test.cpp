@@ -255,6 +255,15 @@ bool same(const std::string& x, const std::string& y)
 // streams are exhausted, and reports the first difference in the value
 // stored, the state or the characters consumed. After a failure both streams
 // are cleared and one character is skipped, so that every start is tried.
+// read_grade takes numerals as GNU libstdc++'s >> takes them, everywhere (the
+// numeral table above holds on every platform); that >> is a reference only
+// where it is the library in use.
+#if defined(__GLIBCXX__)
+const bool libstdcxx = true;
+#else
+const bool libstdcxx = false;
+#endif
+
 template <class T>
 std::string differs_from_extraction(const std::string& text,
                                     std::istream& (*ours)(std::istream&, T&), const T& start)
@@ -287,6 +296,8 @@ std::string differs_from_extraction(const std::string& text,
 
 TEST(ReadGradeTest, MatchesExtractionOnChosenTexts)
 {
+    if (!libstdcxx)
+        GTEST_SKIP() << "the reference is the >> of libstdc++";
     const std::string digits400(400, '7');
     const std::string zeros400(400, '0');
     const std::vector<std::string> texts{"",
@@ -384,6 +395,8 @@ TEST(ReadGradeTest, MatchesExtractionOnChosenTexts)
 
 TEST(ReadGradeTest, MatchesExtractionOnGeneratedTexts)
 {
+    if (!libstdcxx)
+        GTEST_SKIP() << "the reference is the >> of libstdc++";
     // Texts made of the characters that matter to a numeral, so that signs,
     // points, exponents and their neighbours meet in every arrangement.
     const std::string alphabet = "0123456789000...++--eeEE  \nx";
@@ -445,6 +458,8 @@ private:
 
 TEST(ReadGradeTest, FailingBufferSetsStateAsExtractionDoes)
 {
+    if (!libstdcxx)
+        GTEST_SKIP() << "the reference is the >> of libstdc++";
     for (const char* t : {"", "  ", "12", "-", "1e", "1e+"}) {
         Failing_buffer ba(t), bb(t);
         std::istream a(&ba), b(&bb);
