@@ -23,11 +23,13 @@ bool compare(const Student_info& x, const Student_info& y);
 // valid record. The end of the input and an unreadable grade fail alike.
 std::istream& read(std::istream& is, Student_info& s);
 
-// Extracts one grade from is into x with exactly the effect of is >> x in the
-// default "C" locale: the same characters consumed, the same value stored
-// (0 for text without digits, the largest double for too large a magnitude)
-// and the same state set. Returns is. Unlike >>, it lets std::bad_alloc pass
-// on to the caller instead of setting the error flag.
+// Extracts one grade from is into x with exactly the effect of is >> x with
+// GNU libstdc++ in the default "C" locale, on every platform: the same
+// characters consumed, the same value stored (0 for text that is no number,
+// as 1e or 2E+ after their letters are consumed; the largest double for too
+// large a magnitude; 0 for 1e-400) and the same state set. Returns is. Unlike
+// >>, it lets std::bad_alloc pass on to the caller instead of setting the
+// error flag.
 std::istream& read_grade(std::istream& is, double& x);
 
 // Extracts one name, a run of non-whitespace bytes, from is into name with
