@@ -17,6 +17,7 @@ bool is_space(int c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+#if defined(__cpp_lib_to_chars)
 // Tells whether an unsigned numeral that is out of range is too small rather
 // than too large: whether, with its exponent applied, its first non-zero
 // digit stands below the units place.
@@ -49,6 +50,7 @@ bool below_one(const char* p, const char* last)
     }
     return place <= 0;
 }
+#endif
 
 const int eof = std::char_traits<char>::eof();
 
@@ -162,7 +164,6 @@ void convert(const std::string& text, double& x, std::ios_base::iostate& err)
         x = minus ? -max : max;
         err |= std::ios_base::failbit;
     }
-    (void)below_one;
 #endif
 }
 

@@ -51,15 +51,8 @@ std::uint64_t round_right(std::uint64_t v, int shift)
     return q + ((r > half || (r == half && (q & 1) != 0)) ? 1 : 0);
 }
 
-// A double as significand * 2^exponent, the significand not normalised.
-struct Parts {
-    Extended::Kind kind;
-    bool negative;
-    int exponent;
-    std::uint64_t significand;
-};
-
-Parts parts(double x)
+// Returns x in the extended format, which holds every double exactly.
+Extended widened(double x)
 {
     std::uint64_t bits;
     std::memcpy(&bits, &x, sizeof bits);
@@ -67,10 +60,14 @@ Parts parts(double x)
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
     const std::uint64_t fraction = bits & fraction_bits;
     if (biased == 0x7FF)
-        return Parts{fraction != 0 ? Extended::nan : Extended::infinite, negative, 0, 0};
-    if (biased == 0)
-        return Parts{fraction != 0 ? Extended::finite : Extended::zero, negative, -1074, fraction};
-    return Parts{Extended::finite, negative, biased - 1075, fraction | (std::uint64_t{1} << 52)};
+        return special(fraction != 0 ? Extended::nan : Extended::infinite, negative);
+    if (biased == 0 && fraction == 0)
+        return special(Extended::zero, negative);
+    // A subnormal double has no implicit leading bit and the least exponent.
+    const std::uint64_t m = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+    const int shift = __builtin_clzll(m);
+    return Extended{
+        Extended::finite, negative, (biased == 0 ? -1074 : biased - 1075) - shift, m << shift};
 }
 
 bool smaller_magnitude(const Extended& a, const Extended& b)
@@ -82,8 +79,8 @@ bool smaller_magnitude(const Extended& a, const Extended& b)
 
 Extended multiply(double x, double y)
 {
-    const Parts a = parts(x);
-    const Parts b = parts(y);
+    const Extended a = widened(x);
+    const Extended b = widened(y);
     const bool negative = a.negative != b.negative;
     if (a.kind == Extended::nan || b.kind == Extended::nan)
         return special(Extended::nan, false);
