@@ -1,5 +1,5 @@
-#ifndef GUARD_extended_h
-#define GUARD_extended_h
+#ifndef FAILS_EXTENDED_H
+#define FAILS_EXTENDED_H
 
 // The x87 extended format, a 64-bit significand, done in integer arithmetic:
 // the grade is formed in it on platforms whose long double is another.
@@ -9,7 +9,7 @@
 // A value of the extended format. A finite value is
 // significand * 2^exponent, with the top bit of significand set.
 struct Extended {
-    enum Kind { zero, finite, infinite, nan };
+    enum class Kind { zero, finite_number, infinity, not_a_number };
     Kind kind;
     bool negative;
     int exponent;
