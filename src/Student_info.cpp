@@ -23,7 +23,7 @@ bool is_space(int c)
 // digit stands below the units place.
 bool below_one(const char* p, const char* last)
 {
-    long place = 0;  // the value is 0.d... times ten to this power
+    long long place = 0;  // the value is 0.d... times ten to this power
     bool point = false, nonzero = false;
     for (; p != last && *p != 'e'; ++p) {
         if (*p == '.') {
@@ -41,7 +41,7 @@ bool below_one(const char* p, const char* last)
         const bool minus = p != last && *p == '-';
         if (p != last && (*p == '+' || *p == '-'))
             ++p;
-        long e = 0;
+        long long e = 0;
         // Past a billion no count of digits can bring the value back in range.
         for (; p != last; ++p)
             if (e < 1000000000)

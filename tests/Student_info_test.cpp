@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -405,7 +406,7 @@ TEST(ReadGradeTest, MatchesExtractionOnGeneratedTexts)
         state ^= state << 13;
         state ^= state >> 7;
         state ^= state << 17;
-        return state;
+        return static_cast<std::size_t>(state);  // as wide as a string index
     };
     for (int i = 0; i < 200000; ++i) {
         std::string t(next() % 24, ' ');
