@@ -1,7 +1,17 @@
+// The median of a list of grades.
+
 #include "median.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <stdexcept>
+
+// The mean of the two middle grades must be an IEEE double sum: evaluated
+// wider (as x87 does), 1e308 + 1e308 would not overflow, and other sums
+// would be rounded twice.
+#if FLT_EVAL_METHOD != 0
+#error "double arithmetic must be evaluated as double: on 32-bit x86 build with -msse2 -mfpmath=sse"
+#endif
 
 double median(std::vector<double> vec)
 {
