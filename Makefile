@@ -13,7 +13,7 @@ define configure_and_build
 	$(CMAKE) --build --preset $(1) -j $(JOBS)
 endef
 
-.PHONY: all build run test test-soft sanitize fuzz lint install package clean
+.PHONY: all build run test test-soft test-libcxx sanitize fuzz lint cross install package clean
 
 all: build
 
@@ -31,6 +31,11 @@ test-soft:
 	$(call configure_and_build,soft)
 	$(CTEST) --preset soft -j $(JOBS)
 
+# The whole suite built by clang against libc++, the library of macOS.
+test-libcxx:
+	$(call configure_and_build,libcxx)
+	$(CTEST) --preset libcxx -j $(JOBS)
+
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:
 	$(call configure_and_build,sanitize)
@@ -45,6 +50,11 @@ fuzz:
 	    build-fuzz/fuzz/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	        build-fuzz/corpus/$$t fuzz/corpus/$$t || exit 1; \
 	done
+
+# The program and the whole suite, cross-built for armhf, i386, s390x, arm64
+# and ppc64el and run under qemu-user; each must write the native report.
+cross: build
+	JOBS=$(JOBS) FAILS_WERROR=$(FAILS_WERROR) tests/cross.sh build $(CROSS_TARGETS)
 
 # The house style, checked: clang-format on every C++ file, clang-tidy on
 # each against the build that compiles it.

@@ -1,0 +1,105 @@
+// hard_class: writes a class file whose grades lie next to 60 or are sums
+// that are hard to round, each grade written exactly (17 significant
+// digits), so that its report shows any platform that grades differently.
+// Usage: hard_class STUDENTS SEED
+
+#include <cmath>
+#include <cstdint>
+#include <iomanip>
+#include <iostream>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Record {
+    double midterm, final;
+    std::vector<double> homework;
+};
+
+double nudged(double x, int ulps)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    for (; ulps > 0; --ulps)
+        x = std::nextafter(x, inf);
+    for (; ulps < 0; ++ulps)
+        x = std::nextafter(x, -inf);
+    return x;
+}
+
+// Grades in hundredths from 0 to 100, and the homework that brings the grade
+// to within a few places of the last digit of 60: alone, in the middle of
+// three, or as the mean of two.
+Record near_sixty(std::mt19937_64& rng)
+{
+    const double m = static_cast<double>(rng() % 10001) / 100;
+    const double f = static_cast<double>(rng() % 10001) / 100;
+    const double h = nudged((60 - 0.2 * m - 0.4 * f) / 0.4, static_cast<int>(rng() % 9) - 4);
+    const double d = static_cast<double>(1 + rng() % 5000) / 100;
+    switch (rng() % 3) {
+    case 0:
+        return Record{m, f, {h}};
+    case 1:
+        return Record{m, f, {h + d, h, h - d}};
+    default:
+        return Record{m, f, {h - d, h + d}};
+    }
+}
+
+// All but a few bits cancel: 0.2 m + 0.4 f + 0.4 h with h near -(m / 2 + f).
+Record cancelling(std::mt19937_64& rng)
+{
+    const auto m = static_cast<double>(rng() % 1000000000000);
+    const auto f = static_cast<double>(rng() % 1000000000000);
+    return Record{m, f, {nudged(-(m / 2 + f), static_cast<int>(rng() % 9) - 4)}};
+}
+
+// 0.2 m just short of a power of two, and 0.4 f about what it lacks: the
+// sum carries out of the significand, or nearly. Negative, so that the
+// student fails and the grade is in the report.
+Record carrying(std::mt19937_64& rng)
+{
+    const int power = static_cast<int>(rng() % 200) - 100;
+    const double m = nudged(-std::ldexp(5, power), static_cast<int>(1 + rng() % 3));
+    // What 0.2 m lacks of -2^power, exactly but for one rounding, then off
+    // by a few halves of the last place of a 64-bit significand.
+    const double lack = -std::fma(0.2, m, std::ldexp(1, power));
+    const double off = static_cast<double>(static_cast<int>(rng() % 9) - 4);
+    return Record{m, lack / 0.4 + std::ldexp(off, power - 66), {0}};
+}
+
+// Sums at the ends of the range: an infinite median, subnormal grades.
+Record extreme(std::mt19937_64& rng)
+{
+    const double big = nudged(std::numeric_limits<double>::max(), -static_cast<int>(rng() % 1000));
+    const double tiny = std::numeric_limits<double>::denorm_min() * static_cast<double>(rng() % 64);
+    if (rng() % 2 == 0)
+        return Record{0, 0, {-big, -big * 0.75}};
+    return Record{-tiny, tiny * 3, {-tiny * 5}};
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::cerr << "usage: hard_class STUDENTS SEED\n";
+        return 2;
+    }
+    const unsigned long long students = std::stoull(argv[1]);
+    std::mt19937_64 rng(std::stoull(argv[2]));
+    Record (*const kinds[])(std::mt19937_64&) = {
+        near_sixty, near_sixty, cancelling, carrying, extreme};
+    std::cout << std::setprecision(17);
+    for (unsigned long long i = 0; i < students; ++i) {
+        const Record r = kinds[rng() % 5](rng);
+        std::cout << 'S' << i << ' ' << r.midterm << ' ' << r.final;
+        for (const double h : r.homework)
+            std::cout << ' ' << h;
+        std::cout << '\n';
+    }
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+}
