@@ -1,9 +1,11 @@
 // fails: reads student records from standard input and writes, in name order,
 // the name and final grade of every student whose grade is below 60.
 
+#include <cstdio>
 #include <iostream>
 #include <string>
 
+#include "input_buffer.h"
 #include "run.h"
 
 namespace {
@@ -46,6 +48,9 @@ int main(int argc, char** argv)
     // Neither changes what is read or written: standard output is written
     // only after all of standard input has been read.
     std::ios_base::sync_with_stdio(false);
-    std::cin.tie(nullptr);
-    return run(std::cin, std::cout, std::cerr);
+    // Standard input in large blocks, read straight into the block.
+    std::setvbuf(stdin, nullptr, _IONBF, 0);
+    Input_buffer buffer(stdin);
+    std::istream in(&buffer);
+    return run(in, std::cout, std::cerr);
 }

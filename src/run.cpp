@@ -1,23 +1,40 @@
+// One run: the class file read a batch at a time, the failing students
+// gathered, the report or the messages written.
+
 #include "run.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <charconv>  // and whether it converts doubles: __cpp_lib_to_chars
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Student_info.h"
 #include "fails_iters.h"
-#include "grade.h"
+#include "report.h"
 
 namespace {
+
+// Records read before their failing students are moved out: the memory of
+// a run grows with the failing students only.
+const std::size_t batch_size = 4096;
+
+// Students without homework named one by one; the rest are counted.
+const std::uint64_t named_idle = 10;
 
 // Starts a message; the caller ends it with a newline.
 std::ostream& complain(std::ostream& err)
 {
     return err << "fails: ";
+}
+
+// Where a message about a record points: "line N: NAME: ".
+std::string located(std::uint64_t line, const std::string& name)
+{
+    return "line " + std::to_string(line) + ": " + name + ": ";
 }
 
 // Reports a failed read or write with the reason the system gave, if any.
@@ -30,75 +47,86 @@ int system_error(std::ostream& err, const char* what, int e)
     return EXIT_FAILURE;
 }
 
-// Returns the record without homework whose name comes first, or null.
-const Student_info* first_without_homework(const std::vector<Student_info>& vs)
-{
-    const Student_info* first = nullptr;
-    for (const Student_info& s : vs)
-        if (s.homework.empty() && (first == nullptr || compare(s, *first)))
-            first = &s;
-    return first;
-}
+// What reading the whole class file found.
+struct Reading {
+    Report report;
+    std::string idle;  // the messages on the first students without homework
+    std::uint64_t idle_count = 0;
+    bool read_error = false;
+    int read_errno = 0;
+    std::string stopped_at;  // the name of the unreadable record, if any
+    std::uint64_t stopped_line = 0;
+};
 
-// Writes one report line, the grade as %g writes it, and flushes it. Returns
-// false, with errno as the system left it, when standard output has failed.
-bool write_line(std::ostream& out, const Student_info& s)
+// Reads every record of in, a batch at a time into records that are used
+// again, and moves the batch's failing students out into the report. Once
+// a student without homework is found nothing is reported, so nothing more
+// is graded.
+Reading read_class(std::istream& in)
 {
+    Reading r;
+    std::vector<Student_info> batch(batch_size);
+    Text_position at;
     errno = 0;
-    out << s.name << ' ';
-#if defined(__cpp_lib_to_chars)
-    // Six significant digits in general notation, as << writes a double by
-    // default, without going through the stream's locale.
-    char digits[32];
-    const std::to_chars_result r =
-        std::to_chars(digits, digits + sizeof digits, grade(s), std::chars_format::general, 6);
-    out.write(digits, r.ptr - digits);
-#else
-    out << grade(s);
-#endif
-    out << std::endl;
-    return !out.fail();
+    for (bool more = true; more;) {
+        std::size_t n = 0;
+        for (; n < batch.size(); ++n) {
+            Student_info& s = batch[n];
+            // A failed read leaves the name empty only when nothing but
+            // whitespace was left; otherwise it names the unreadable record.
+            s.name.clear();
+            if (!read(in, s, at)) {
+                r.read_error = in.bad();
+                r.read_errno = errno;
+                r.stopped_at = s.name;
+                r.stopped_line = at.record_line;
+                more = false;
+                break;
+            }
+            if (s.homework.empty() && ++r.idle_count <= named_idle)
+                r.idle +=
+                    "fails: " + located(at.record_line, s.name) + "student has done no homework\n";
+        }
+        if (r.idle_count != 0) {
+            r.report = Report{};
+            continue;
+        }
+        batch.resize(n);
+        // The failing records go back into the batch, keeping what their
+        // names and lists have allocated for the records read next.
+        for (Student_info& f : extract_fails(batch)) {
+            add_line(r.report, f);
+            batch.push_back(std::move(f));
+        }
+        batch.resize(batch_size);
+    }
+    return r;
 }
 
 int report(std::istream& in, std::ostream& out, std::ostream& err)
 {
-    std::vector<Student_info> vs;
-    Student_info s;
-    errno = 0;
-    // A failed read leaves the name empty only when nothing but whitespace
-    // was left; otherwise it names the record where reading stopped.
-    while (read(in, s)) {
-        vs.push_back(s);
-        s.name.clear();
-    }
-    const bool read_error = in.bad();
-    const int read_errno = errno;
+    Reading r = read_class(in);
+    // What a failed read cut short may look complete: nothing is blamed.
+    if (r.read_error)
+        return system_error(err, "read error", r.read_errno);
 
-    // Grading a record without homework throws; finding the first such
-    // student first lets the message name them, and extraction never throws.
-    if (const Student_info* idle = first_without_homework(vs)) {
-        complain(err) << idle->name << ": student has done no homework\n";
-        return EXIT_FAILURE;
-    }
-
-    // Only the failing records are reported, so only they are sorted; in
-    // input order the records are graded in the order they lie in memory.
-    std::vector<Student_info> fails = extract_fails(vs);
-    std::sort(fails.begin(), fails.end(), compare);
-    for (const Student_info& f : fails) {
-        if (!write_line(out, f))
+    const bool unreadable = !r.stopped_at.empty();
+    if (r.idle_count == 0) {
+        sort_lines(r.report);
+        errno = 0;
+        if (!write_lines(out, r.report))
             return system_error(err, "write error", errno);
+    } else {
+        err << r.idle;
+        if (r.idle_count > named_idle)
+            complain(err) << r.idle_count - named_idle << " more students have done no homework\n";
     }
-
-    if (read_error)
-        return system_error(err, "read error", read_errno);
-    if (!s.name.empty()) {
-        complain(err) << s.name
-                      << ": midterm or final grade missing or not a number; "
-                         "the input after it was not read\n";
-        return EXIT_FAILURE;
-    }
-    return EXIT_SUCCESS;
+    if (unreadable)
+        complain(err)
+            << located(r.stopped_line, r.stopped_at)
+            << "midterm or final grade missing or not a number; the input after it was not "
+               "read\n";
+    return unreadable || r.idle_count != 0 ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ check "100 MB name" 0 "$tmp/want"
 { printf 'Ann '; many 10000000 9; printf ' 1 1\n'; } > "$tmp/in"
 : > "$tmp/want"
 check "ten million digits" 1 "$tmp/want" \
-    "fails: Ann: midterm or final grade missing or not a number; the input after it was not read
+    "fails: line 1: Ann: midterm or final grade missing or not a number; the input after it was not read
 "
 
 { printf 'Ann 50 50 0.'; many 10000000 0; printf '5 1e-'; many 10000000 7; printf '\n'; } > "$tmp/in"

@@ -1,0 +1,36 @@
+// The stream buffer of standard input: large blocks, failures that persist.
+
+#include "input_buffer.h"
+
+#include <cerrno>
+#include <ios>
+
+Input_buffer::Input_buffer(std::FILE* file, std::size_t block_size)
+    : file_(file), block_(block_size == 0 ? 1 : block_size)
+{
+}
+
+Input_buffer::int_type Input_buffer::underflow()
+{
+    if (gptr() != egptr())
+        return traits_type::to_int_type(*gptr());
+    // A read that failed fails again: what it cut short is never taken for
+    // the end of the input.
+    if (!failed_) {
+        errno = 0;
+        const std::size_t n = std::fread(block_.data(), 1, block_.size(), file_);
+        if (std::ferror(file_) != 0) {
+            failed_ = true;
+            error_ = errno;
+        }
+        if (n > 0) {
+            setg(block_.data(), block_.data(), block_.data() + n);
+            return traits_type::to_int_type(block_[0]);
+        }
+        if (!failed_)
+            return traits_type::eof();
+    }
+    std::ios_base::failure failure("read error");
+    errno = error_;  // for the caller's message, whatever making failure did
+    throw failure;
+}

@@ -1,0 +1,41 @@
+#ifndef FAILS_REPORT_H
+#define FAILS_REPORT_H
+
+// The report: a line for each failing student, the name and the grade,
+// gathered as extraction finds them, then ordered by name and written.
+
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+#include "Student_info.h"
+
+// A line of the report: the name and the grade. key holds the name's first
+// 16 bytes as two big-endian numbers, zeros after a shorter name; a longer
+// name is whole at first in the report's names. size is the name's length.
+struct Report_line {
+    std::uint64_t key[2];
+    double grade;
+    std::size_t first;
+    std::size_t size;
+};
+
+struct Report {
+    std::vector<char> names;
+    std::vector<Report_line> lines;
+};
+
+// Adds to r the line of s: its name and grade(s). Throws as grade does.
+void add_line(Report& r, const Student_info& s);
+
+// Puts the lines of r in byte order of names (bytes as unsigned values, a
+// proper prefix first); lines with equal names come in no promised order.
+void sort_lines(Report& r);
+
+// Writes the lines of r to out in their order, each the name, a space, the
+// grade in general notation with 6 significant digits (as %g) and a newline,
+// flushing each. Returns false at the first line that fails to be written.
+bool write_lines(std::ostream& out, const Report& r);
+
+#endif

@@ -1,0 +1,378 @@
+// The scanner: names and numerals read in place from a stream buffer's
+// characters, a run of the buffer at a time, as formatted extraction would.
+
+#include "scanner.h"
+
+#include <charconv>  // and whether it converts doubles: __cpp_lib_to_chars
+#include <climits>
+#include <cstddef>
+#include <cstdlib>
+#include <limits>
+#include <new>
+
+namespace {
+
+const int eof = std::char_traits<char>::eof();
+
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool is_space(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The get area of any stream buffer. Its members are protected, but a
+// pointer to them formed in a derived class serves on every buffer, so the
+// characters already buffered are scanned where they lie.
+struct Get_area : std::streambuf {
+    static const char* next(std::streambuf& sb) { return (sb.*&Get_area::gptr)(); }
+    static const char* end(std::streambuf& sb) { return (sb.*&Get_area::egptr)(); }
+    static void advance(std::streambuf& sb, std::size_t n)
+    {
+        for (; n > INT_MAX; n -= INT_MAX)
+            (sb.*&Get_area::gbump)(INT_MAX);
+        (sb.*&Get_area::gbump)(static_cast<int>(n));
+    }
+};
+
+// Offers take the buffer's characters, a run of the get area at a time,
+// until it takes fewer than it was offered; take(first, last) returns how
+// many it took. Returns true when the input ended first. A buffer without
+// a get area is offered one character at a time. Throws what the buffer
+// throws.
+template <class Take>
+bool scan(std::streambuf& sb, Take take)
+{
+    for (;;) {
+        const char* p = Get_area::next(sb);
+        const char* e = Get_area::end(sb);
+        if (p == e) {
+            const int c = sb.sgetc();
+            if (c == eof)
+                return true;
+            p = Get_area::next(sb);
+            e = Get_area::end(sb);
+            if (p == e) {
+                const char ch = std::char_traits<char>::to_char_type(c);
+                if (take(&ch, &ch + 1) == 0)
+                    return false;
+                sb.sbumpc();
+                continue;
+            }
+        }
+        const std::size_t n = take(p, e);
+        Get_area::advance(sb, n);
+        if (n != static_cast<std::size_t>(e - p))
+            return false;
+    }
+}
+
+// Returns the state that read, a reading of the stream's buffer, returns. As
+// with >>, a buffer that throws gives the error flag (no stream here has
+// exceptions enabled); unlike >>, running out of memory passes on.
+template <class Read>
+std::ios_base::iostate guarded(Read read)
+{
+    try {
+        return read();
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+        return std::ios_base::badbit;
+    }
+}
+
+// Skips whitespace (of the "C" locale) as the sentry of a formatted
+// extraction does, counting line feeds into line. Returns false, with the
+// stream failed, when there is nothing to read.
+bool skip_space(std::istream& is, std::uint64_t& line)
+{
+    std::ios_base::iostate err = std::ios_base::goodbit;
+    if (is.good()) {
+        if (is.tie() != nullptr)
+            is.tie()->flush();
+        err = guarded([&is, &line] {
+            const bool end = scan(*is.rdbuf(), [&line](const char* p, const char* e) {
+                const char* q = p;
+                for (; q != e && is_space(*q); ++q)
+                    line += *q == '\n' ? 1 : 0;
+                return static_cast<std::size_t>(q - p);
+            });
+            return end ? std::ios_base::eofbit : std::ios_base::goodbit;
+        });
+        if (err == std::ios_base::goodbit)
+            return true;
+    }
+    is.setstate(err | std::ios_base::failbit);
+    return false;
+}
+
+// The form of a numeral, taken a character at a time: an optional sign,
+// digits with at most one point among them, then, only after a digit, an
+// exponent letter, an optional sign and digits.
+class Numeral_form {
+public:
+    // Returns whether c continues the numeral, and takes it if so.
+    bool take(char c)
+    {
+        switch (part_) {
+        case Part::start:
+            part_ = Part::mantissa;
+            if (c == '+' || c == '-')
+                return true;
+            [[fallthrough]];
+        case Part::mantissa:
+            if (is_digit(c)) {
+                digit_ = true;
+                return true;
+            }
+            if (c == '.' && !point_) {
+                point_ = true;
+                return true;
+            }
+            if ((c == 'e' || c == 'E') && digit_) {
+                part_ = Part::exponent_sign;
+                return true;
+            }
+            return false;
+        case Part::exponent_sign:
+            part_ = Part::exponent;
+            if (c == '+' || c == '-')
+                return true;
+            [[fallthrough]];
+        case Part::exponent:
+            return is_digit(c);
+        }
+        return false;
+    }
+
+private:
+    enum class Part { start, mantissa, exponent_sign, exponent };
+    Part part_ = Part::start;
+    bool digit_ = false;
+    bool point_ = false;
+};
+
+#if defined(__cpp_lib_to_chars)
+// Tells whether an unsigned numeral that is out of range is too small rather
+// than too large: whether, with its exponent applied, its first non-zero
+// digit stands below the units place.
+bool below_one(const char* p, const char* last)
+{
+    long long place = 0;  // the value is 0.d... times ten to this power
+    bool point = false, nonzero = false;
+    for (; p != last && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.') {
+            point = true;
+            continue;
+        }
+        if (!point && (nonzero || *p != '0'))
+            ++place;
+        else if (point && !nonzero && *p == '0')
+            --place;
+        nonzero = nonzero || *p != '0';
+    }
+    if (p != last) {
+        ++p;
+        const bool minus = p != last && *p == '-';
+        if (p != last && (*p == '+' || *p == '-'))
+            ++p;
+        long long e = 0;
+        // Past a billion no count of digits can bring the value back in range.
+        for (; p != last; ++p)
+            if (e < 1000000000)
+                e = e * 10 + (*p - '0');
+        place += minus ? -e : e;
+    }
+    return place <= 0;
+}
+#endif
+
+// Converts the text of a numeral, [first, last), as >> does: fails, storing
+// 0, unless the whole text is a number; fails, storing the largest double of
+// its sign, if its magnitude is too large; a magnitude too small gives zero.
+void convert(const char* first, const char* last, double& x, std::ios_base::iostate& err)
+{
+    const bool minus = first != last && *first == '-';
+    if (first != last && *first == '+')
+        ++first;  // which from_chars does not take
+    const double max = std::numeric_limits<double>::max();
+#if defined(__cpp_lib_to_chars)
+    const std::from_chars_result r = std::from_chars(first, last, x);
+    if (r.ec == std::errc::result_out_of_range && r.ptr == last) {
+        if (below_one(first + (minus ? 1 : 0), last)) {
+            x = minus ? -0.0 : 0.0;
+        } else {
+            x = minus ? -max : max;
+            err |= std::ios_base::failbit;
+        }
+    } else if (r.ec != std::errc() || r.ptr != last) {
+        x = 0;
+        err |= std::ios_base::failbit;
+    }
+#else
+    // strtod needs a terminated string; the program runs in the "C" locale,
+    // so it reads the point as '.'.
+    const std::string text(first, last);
+    char* end = nullptr;
+    x = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || end != text.c_str() + text.size()) {
+        x = 0;
+        err |= std::ios_base::failbit;
+    } else if (x > max || x < -max) {
+        x = minus ? -max : max;
+        err |= std::ios_base::failbit;
+    }
+#endif
+}
+
+// The powers of ten that a double holds exactly.
+const double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Reads the numeral that lies whole in [p, e) after whitespace, the common
+// case of a short decimal grade with its end in the get area: returns where
+// it ends and stores its value in x, or returns nullptr (and consumes
+// nothing) where the general reading must decide. Adds to line the line
+// feeds in the whitespace.
+const char* read_in_place(const char* p, const char* e, double& x, std::uint64_t& line)
+{
+    std::uint64_t feeds = 0;
+    for (; p != e && is_space(*p); ++p)
+        feeds += *p == '\n' ? 1 : 0;
+    const char* q = p;
+    const bool minus = q != e && *q == '-';
+    if (q != e && (*q == '-' || *q == '+'))
+        ++q;
+    std::uint64_t m = 0;
+    int digits = 0, fraction = 0;
+    for (; q != e && is_digit(*q); ++q, ++digits)
+        m = m * 10 + static_cast<unsigned>(*q - '0');
+    if (q != e && *q == '.') {
+        for (++q; q != e && is_digit(*q); ++q, ++fraction)
+            m = m * 10 + static_cast<unsigned>(*q - '0');
+    }
+    // What ends the numeral must lie in the area, and be no exponent.
+    if (q == e || digits + fraction == 0 || *q == 'e' || *q == 'E')
+        return nullptr;
+    if (digits + fraction <= 19 && m <= (std::uint64_t{1} << 53) && fraction <= 22) {
+        // Both operands are exact, so the one rounding of the quotient is
+        // the correct rounding of the numeral (doubles are evaluated as
+        // doubles: see median.cpp).
+        const double v = static_cast<double>(m) / exact_powers_of_ten[fraction];
+        x = minus ? -v : v;
+    } else {
+        std::ios_base::iostate err = std::ios_base::goodbit;
+        convert(p, q, x, err);
+        if (err != std::ios_base::goodbit)
+            return nullptr;
+    }
+    line += feeds;
+    return q;
+}
+
+}  // namespace
+
+std::istream& read_grade(std::istream& is, double& x, std::uint64_t& line)
+{
+    if (is.good()) {
+        if (is.tie() != nullptr)
+            is.tie()->flush();
+        std::streambuf& sb = *is.rdbuf();
+        const char* const p = Get_area::next(sb);
+        if (const char* q = read_in_place(p, Get_area::end(sb), x, line)) {
+            Get_area::advance(sb, static_cast<std::size_t>(q - p));
+            return is;
+        }
+    }
+    if (!skip_space(is, line))
+        return is;
+    is.setstate(guarded([&is, &x] {
+        // A numeral that lies whole in the get area is converted where it
+        // lies; one that crosses the end of it is gathered into text.
+        Numeral_form form;
+        std::string text;
+        bool crossed = false;
+        const char* first = nullptr;
+        const char* last = nullptr;
+        const bool end = scan(*is.rdbuf(), [&](const char* p, const char* e) {
+            const char* q = p;
+            while (q != e && form.take(*q))
+                ++q;
+            if (q == e || crossed) {
+                text.append(p, q);
+                crossed = true;
+            } else {
+                first = p;
+                last = q;
+            }
+            return static_cast<std::size_t>(q - p);
+        });
+        std::ios_base::iostate err = end ? std::ios_base::eofbit : std::ios_base::goodbit;
+        if (crossed)
+            convert(text.data(), text.data() + text.size(), x, err);
+        else
+            convert(first, last, x, err);
+        return err;
+    }));
+    return is;
+}
+
+std::istream& read_grade(std::istream& is, double& x)
+{
+    std::uint64_t line = 0;
+    return read_grade(is, x, line);
+}
+
+std::istream& read_name(std::istream& is, std::string& name, std::uint64_t& line)
+{
+    // The common case: the name and what ends it lie in the get area.
+    if (is.good()) {
+        if (is.tie() != nullptr)
+            is.tie()->flush();
+        std::streambuf& sb = *is.rdbuf();
+        const char* p = Get_area::next(sb);
+        const char* const e = Get_area::end(sb);
+        std::uint64_t feeds = 0;
+        for (; p != e && is_space(*p); ++p)
+            feeds += *p == '\n' ? 1 : 0;
+        const char* q = p;
+        while (q != e && !is_space(*q))
+            ++q;
+        if (q != p && q != e) {
+            name.assign(p, q);
+            Get_area::advance(sb, static_cast<std::size_t>(q - Get_area::next(sb)));
+            line += feeds;
+            is.width(0);
+            return is;
+        }
+    }
+    if (!skip_space(is, line))
+        return is;
+    name.clear();
+    std::ios_base::iostate err = guarded([&is, &name] {
+        const bool end = scan(*is.rdbuf(), [&name](const char* p, const char* e) {
+            const char* q = p;
+            while (q != e && !is_space(*q))
+                ++q;
+            name.append(p, q);
+            return static_cast<std::size_t>(q - p);
+        });
+        return end ? std::ios_base::eofbit : std::ios_base::goodbit;
+    });
+    if (name.empty())
+        err |= std::ios_base::failbit;
+    is.width(0);
+    is.setstate(err);
+    return is;
+}
+
+std::istream& read_name(std::istream& is, std::string& name)
+{
+    std::uint64_t line = 0;
+    return read_name(is, name, line);
+}

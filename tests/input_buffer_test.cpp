@@ -1,0 +1,5 @@
+#include "input_buffer.h"
+
+#include <gtest/gtest.h>
+
+TEST(Placeholder, Nothing) {}

@@ -1,0 +1,5 @@
+#include "report.h"
+
+#include <gtest/gtest.h>
+
+TEST(Placeholder, Nothing) {}
