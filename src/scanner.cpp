@@ -85,27 +85,35 @@ std::ios_base::iostate guarded(Read read)
     }
 }
 
+// Begins a formatted extraction as its sentry does: a stream that is not
+// good is failed and false returned; otherwise the tied stream is flushed.
+bool begin_extraction(std::istream& is)
+{
+    if (!is.good()) {
+        is.setstate(std::ios_base::failbit);
+        return false;
+    }
+    if (is.tie() != nullptr)
+        is.tie()->flush();
+    return true;
+}
+
 // Skips whitespace (of the "C" locale) as the sentry of a formatted
 // extraction does, counting line feeds into line. Returns false, with the
 // stream failed, when there is nothing to read.
 bool skip_space(std::istream& is, std::uint64_t& line)
 {
-    std::ios_base::iostate err = std::ios_base::goodbit;
-    if (is.good()) {
-        if (is.tie() != nullptr)
-            is.tie()->flush();
-        err = guarded([&is, &line] {
-            const bool end = scan(*is.rdbuf(), [&line](const char* p, const char* e) {
-                const char* q = p;
-                for (; q != e && is_space(*q); ++q)
-                    line += *q == '\n' ? 1 : 0;
-                return static_cast<std::size_t>(q - p);
-            });
-            return end ? std::ios_base::eofbit : std::ios_base::goodbit;
+    const std::ios_base::iostate err = guarded([&is, &line] {
+        const bool end = scan(*is.rdbuf(), [&line](const char* p, const char* e) {
+            const char* q = p;
+            for (; q != e && is_space(*q); ++q)
+                line += *q == '\n' ? 1 : 0;
+            return static_cast<std::size_t>(q - p);
         });
-        if (err == std::ios_base::goodbit)
-            return true;
-    }
+        return end ? std::ios_base::eofbit : std::ios_base::goodbit;
+    });
+    if (err == std::ios_base::goodbit)
+        return true;
     is.setstate(err | std::ios_base::failbit);
     return false;
 }
@@ -234,12 +242,12 @@ const double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  
                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// Reads the numeral that lies whole in [p, e) after whitespace, the common
-// case of a short decimal grade with its end in the get area: returns where
+// Reads the numeral that lies whole in [p, e) after whitespace, with what
+// ends it (most grades are short decimals): returns where
 // it ends and stores its value in x, or returns nullptr (and consumes
 // nothing) where the general reading must decide. Adds to line the line
 // feeds in the whitespace.
-const char* read_in_place(const char* p, const char* e, double& x, std::uint64_t& line)
+const char* numeral_in_place(const char* p, const char* e, double& x, std::uint64_t& line)
 {
     std::uint64_t feeds = 0;
     for (; p != e && is_space(*p); ++p)
@@ -275,19 +283,36 @@ const char* read_in_place(const char* p, const char* e, double& x, std::uint64_t
     return q;
 }
 
+// Reads the name that lies whole in [p, e) after whitespace, with what ends
+// it: returns where it ends and stores it in name, or returns nullptr (and
+// consumes nothing) where the general reading must decide. Adds to line
+// the line feeds in the whitespace.
+const char* name_in_place(const char* p, const char* e, std::string& name, std::uint64_t& line)
+{
+    std::uint64_t feeds = 0;
+    for (; p != e && is_space(*p); ++p)
+        feeds += *p == '\n' ? 1 : 0;
+    const char* q = p;
+    while (q != e && !is_space(*q))
+        ++q;
+    if (q == p || q == e)
+        return nullptr;
+    name.assign(p, q);
+    line += feeds;
+    return q;
+}
+
 }  // namespace
 
 std::istream& read_grade(std::istream& is, double& x, std::uint64_t& line)
 {
-    if (is.good()) {
-        if (is.tie() != nullptr)
-            is.tie()->flush();
-        std::streambuf& sb = *is.rdbuf();
-        const char* const p = Get_area::next(sb);
-        if (const char* q = read_in_place(p, Get_area::end(sb), x, line)) {
-            Get_area::advance(sb, static_cast<std::size_t>(q - p));
-            return is;
-        }
+    if (!begin_extraction(is))
+        return is;
+    std::streambuf& sb = *is.rdbuf();
+    const char* const start = Get_area::next(sb);
+    if (const char* end = numeral_in_place(start, Get_area::end(sb), x, line)) {
+        Get_area::advance(sb, static_cast<std::size_t>(end - start));
+        return is;
     }
     if (!skip_space(is, line))
         return is;
@@ -330,26 +355,14 @@ std::istream& read_grade(std::istream& is, double& x)
 
 std::istream& read_name(std::istream& is, std::string& name, std::uint64_t& line)
 {
-    // The common case: the name and what ends it lie in the get area.
-    if (is.good()) {
-        if (is.tie() != nullptr)
-            is.tie()->flush();
-        std::streambuf& sb = *is.rdbuf();
-        const char* p = Get_area::next(sb);
-        const char* const e = Get_area::end(sb);
-        std::uint64_t feeds = 0;
-        for (; p != e && is_space(*p); ++p)
-            feeds += *p == '\n' ? 1 : 0;
-        const char* q = p;
-        while (q != e && !is_space(*q))
-            ++q;
-        if (q != p && q != e) {
-            name.assign(p, q);
-            Get_area::advance(sb, static_cast<std::size_t>(q - Get_area::next(sb)));
-            line += feeds;
-            is.width(0);
-            return is;
-        }
+    if (!begin_extraction(is))
+        return is;
+    std::streambuf& sb = *is.rdbuf();
+    const char* const start = Get_area::next(sb);
+    if (const char* end = name_in_place(start, Get_area::end(sb), name, line)) {
+        Get_area::advance(sb, static_cast<std::size_t>(end - start));
+        is.width(0);
+        return is;
     }
     if (!skip_space(is, line))
         return is;

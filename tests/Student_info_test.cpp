@@ -205,6 +205,20 @@ TEST(ReadTest, FailedStreamChangesNothing)
     EXPECT_EQ((Record{s.name, s.midterm, s.final, s.homework}), (Record{"Ann", 1, 2, {3, 4}}));
 }
 
+TEST(ReadTest, KeepsTheLineWhereEachRecordBegins)
+{
+    // Records on one line, over several, after blank lines, and the failed
+    // read at the end, which reaches the last line.
+    std::istringstream is("Ann 1 2 3 Bob 4\n5 6\n\r\n\nCid\n7\n8\n9\nDee 1 2 3\n\n");
+    Text_position at;
+    Student_info s;
+    std::vector<std::uint64_t> lines;
+    while (read(is, s, at))
+        lines.push_back(at.record_line);
+    EXPECT_EQ(lines, (std::vector<std::uint64_t>{1, 1, 5, 9}));
+    EXPECT_EQ(at.line, 11U);
+}
+
 struct CompareCase {
     std::string x;
     std::string y;

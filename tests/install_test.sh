@@ -8,5 +8,7 @@ prefix=$(mktemp -d) || exit 1
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" > /dev/null || exit 1
 [ -f "$prefix/share/man/man1/fails.1" ] || { echo "no manual page installed"; exit 1; }
-got=$(printf 'Carol 50 60 40 55 70\nAlice 90 80 70 85\n' | "$@" "$prefix/bin/fails") || exit 1
-[ "$got" = "Carol 56" ] || { echo "installed program wrote: $got"; exit 1; }
+printf 'Carol 50 60 40 55 70\nAlice 90 80 70 85\n' > "$prefix/in"
+printf 'Carol 56\n' > "$prefix/want"
+"$@" "$prefix/bin/fails" < "$prefix/in" > "$prefix/out" || { echo "installed program failed"; exit 1; }
+cmp -s "$prefix/out" "$prefix/want" || { echo "installed program wrote:"; cat "$prefix/out"; exit 1; }

@@ -1,12 +1,16 @@
 #!/bin/sh
-# Runs the program from INPUT to OUTPUT, one of which fails, and expects exit
-# status 1 and a message that starts with PREFIX and gives a reason.
-# Usage: io_error_test.sh FAILS INPUT OUTPUT PREFIX
+# Runs the program with ARGS from INPUT to OUTPUT, one of which fails, and
+# expects exit status 1 and exactly MESSAGE and a newline on standard error.
+# Usage: io_error_test.sh FAILS INPUT OUTPUT MESSAGE [ARG...]
 set -u
-err=$("$1" < "$2" 2>&1 > "$3")
+fails=$1 input=$2 output=$3 message=$4
+shift 4
+tmp=$(mktemp -d) || exit 1
+trap 'rm -rf "$tmp"' EXIT
+printf '%s\n' "$message" > "$tmp/want"
+"$fails" "$@" < "$input" > "$output" 2> "$tmp/err"
 status=$?
-[ "$status" = 1 ] || { echo "exit status $status, expected 1"; exit 1; }
-case "$err" in
-    "$4"?*) exit 0 ;;
-    *) echo "unexpected message: $err"; exit 1 ;;
-esac
+ok=0
+[ "$status" = 1 ] || { echo "exit status $status, expected 1"; ok=1; }
+cmp -s "$tmp/err" "$tmp/want" || { echo "unexpected message:"; cat "$tmp/err"; ok=1; }
+exit $ok

@@ -1,21 +1,29 @@
 #!/bin/sh
 # Under a limit on address space, input too large for memory ends the run
-# with "fails: out of memory" and status 1, never with an abort.
+# with exactly "fails: out of memory" and a newline on standard error and
+# status 1, never with an abort.
 # Usage: out_of_memory_test.sh FAILS
 set -u
 fails=$1
+tmp=$(mktemp -d) || exit 1
+trap 'rm -rf "$tmp"' EXIT
+printf 'fails: out of memory\n' > "$tmp/want"
 status=0
 
-# check NAME: runs the program on standard input under the limit.
+# check NAME: runs the program under the limit on standard input; returns 1
+# (having said why) unless it ran out of memory as it should.
 check() {
-    err=$( (ulimit -v 100000 && exec "$fails" 2>&1 > /dev/null) )
+    (ulimit -v 100000 && exec "$fails" > /dev/null 2> "$tmp/err")
     got=$?
-    [ "$got" = 1 ] || { echo "$1: exit status $got, expected 1"; status=1; }
-    [ "$err" = "fails: out of memory" ] || { echo "$1: unexpected message: $err"; status=1; }
+    ok=0
+    [ "$got" = 1 ] || { echo "$1: exit status $got, expected 1"; ok=1; }
+    cmp -s "$tmp/err" "$tmp/want" || { echo "$1: unexpected message:"; head -c 300 "$tmp/err"; ok=1; }
+    return $ok
 }
 
-{ printf 'Ann 50 50\n'; yes 10 | head -n 20000000; } | check "homework list"
-{ head -c 200000000 /dev/zero | tr '\0' n; printf ' 1 2 3\n'; } | check "name"
-{ printf 'Ann 50 '; head -c 200000000 /dev/zero | tr '\0' 7; printf ' 3\n'; } | check "numeral"
-{ yes 'Student 40 40 40' | head -n 3000000; } | check "class"
+# The status of each pipeline is that of check, in this shell.
+{ printf 'Ann 50 50\n'; yes 10 | head -n 20000000; } | check "homework list" || status=1
+{ head -c 200000000 /dev/zero | tr '\0' n; printf ' 1 2 3\n'; } | check "name" || status=1
+{ printf 'Ann 50 '; head -c 200000000 /dev/zero | tr '\0' 7; printf ' 3\n'; } | check "numeral" || status=1
+{ yes 'Student 40 40 40' | head -n 6000000; } | check "failing class" || status=1
 exit $status

@@ -2,4 +2,104 @@
 
 #include <gtest/gtest.h>
 
-TEST(Placeholder, Nothing) {}
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A report of students who all fail with grade 50, from their names.
+Report report_of(const std::vector<std::string>& names)
+{
+    Report r;
+    for (const std::string& n : names)
+        add_line(r, Student_info{n, 50, 50, {50}});
+    return r;
+}
+
+std::string written(const Report& r)
+{
+    std::ostringstream out;
+    EXPECT_TRUE(write_lines(out, r));
+    return out.str();
+}
+
+TEST(SortLinesTest, OrdersByTheBytesOfTheWholeName)
+{
+    // Names that tie in their first 8 or 16 bytes, that hold NUL bytes or
+    // bytes above 127, that are prefixes of one another, short and long.
+    const std::string sixteen = "abcdefghijklmnop";
+    std::vector<std::string> names{"Zoe",
+                                   "adam",
+                                   "Ann",
+                                   "Anna",
+                                   std::string("Ann\0", 4),
+                                   std::string("Ann\0\0\0\0\0\0x", 10),
+                                   "\x80",
+                                   "\xff",
+                                   "abcdefgh",
+                                   "abcdefghi",
+                                   sixteen,
+                                   sixteen + "q",
+                                   sixteen + "a",
+                                   sixteen + std::string(1, '\0'),
+                                   sixteen + "qq",
+                                   sixteen + "q" + std::string(100, 'z'),
+                                   sixteen + "q" + std::string(99, 'z'),
+                                   std::string(40, 'x'),
+                                   std::string(40, 'x'),
+                                   "9"};
+    Report r = report_of(names);
+    sort_lines(r);
+    std::sort(names.begin(), names.end());  // std::string compares bytes as unsigned
+    std::string expected;
+    for (const std::string& n : names)
+        expected += n + " 50\n";
+    EXPECT_EQ(written(r), expected);
+}
+
+TEST(WriteLinesTest, WritesNameSpaceGradeNewline)
+{
+    Report r;
+    add_line(r, Student_info{"Carol", 50, 60, {40, 55, 70}});
+    add_line(r, Student_info{"Ian", -10000000, 0, {0}});
+    add_line(r, Student_info{"Jo", 0.0001, 0, {0}});
+    add_line(r, Student_info{"Ann", 0, 0, {-1e308, -1e308}});
+    EXPECT_EQ(written(r), "Carol 56\nIan -2e+06\nJo 2e-05\nAnn -inf\n");
+}
+
+// A buffer that takes a given number of flushes, then fails.
+class Failing_sink : public std::stringbuf {
+public:
+    explicit Failing_sink(int good_syncs) : left_(good_syncs) {}
+    int syncs = 0;
+
+protected:
+    int sync() override
+    {
+        ++syncs;
+        return left_-- > 0 ? 0 : -1;
+    }
+
+private:
+    int left_;
+};
+
+TEST(WriteLinesTest, FlushesEachLineAndStopsAtTheFirstThatFails)
+{
+    const Report r = report_of({"A", "B", "C", "D"});
+    Failing_sink sink(2);
+    std::ostream out(&sink);
+    EXPECT_FALSE(write_lines(out, r));
+    EXPECT_TRUE(out.bad());
+    EXPECT_EQ(sink.syncs, 3);
+    EXPECT_EQ(sink.str(), "A 50\nB 50\nC 50\n");
+
+    Failing_sink fine(10);
+    std::ostream all(&fine);
+    EXPECT_TRUE(write_lines(all, r));
+    EXPECT_EQ(fine.syncs, 4);  // one flush a line
+}
+
+}  // namespace

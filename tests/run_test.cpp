@@ -2,19 +2,92 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
-TEST(RunTest, ReportsThroughTheStreamsItIsGiven)
+struct RunCase {
+    const char* what;
+    std::string in;
+    std::string out;
+    std::string err;
+    int status;
+};
+
+class RunTest : public testing::TestWithParam<RunCase> {};
+
+TEST_P(RunTest, ReportsOrSaysWhereTheClassFileIsWrong)
 {
-    std::istringstream in("Carol 50 60 40 55 70\nAlice 90 80 70 85\nBob 40 50 60 55 45\n");
+    const RunCase& c = GetParam();
+    std::istringstream in(c.in);
     std::ostringstream out, err;
-    EXPECT_EQ(run(in, out, err), 0);
-    EXPECT_EQ(out.str(), "Bob 50\nCarol 56\n");
-    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(run(in, out, err), c.status);
+    EXPECT_EQ(out.str(), c.out);
+    EXPECT_EQ(err.str(), c.err);
 }
+
+// Twelve students without homework, one a line: ten are named, two counted.
+std::string twelve_idle()
+{
+    std::string text = "Ann 50 50 50\n";
+    for (char c = 'A'; c < 'A' + 12; ++c)
+        text += std::string(1, c) + "z 1 2\n";
+    return text;
+}
+
+std::string named_idle()
+{
+    std::string err;
+    for (int i = 0; i < 10; ++i)
+        err += "fails: line " + std::to_string(i + 2) + ": " + std::string(1, char('A' + i)) +
+               "z: student has done no homework\n";
+    return err + "fails: 2 more students have done no homework\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RunTest,
+    testing::Values(
+        RunCase{"report",
+                "Carol 50 60 40 55 70\nAlice 90 80 70 85\nBob 40 50 60 55 45\n",
+                "Bob 50\nCarol 56\n",
+                "",
+                0},
+        RunCase{"every student without homework, in input order",
+                "Zed 1 2\nAnn 50 50 50\nBob 3 4\n",
+                "",
+                "fails: line 1: Zed: student has done no homework\n"
+                "fails: line 3: Bob: student has done no homework\n",
+                1},
+        RunCase{"ten named, the rest counted", twelve_idle(), "", named_idle(), 1},
+        RunCase{"the line where the name starts",
+                "Ann 50 50 50\r\n\r\n  \n\tBob\n1\n2\n",
+                "",
+                "fails: line 4: Bob: student has done no homework\n",
+                1},
+        RunCase{"an unreadable record, after the report",
+                "Ann 50 50 6O 70\n",
+                "Ann 32.4\n",
+                "fails: line 1: O: midterm or final grade missing or not a number; the input "
+                "after it was not read\n",
+                1},
+        RunCase{"no homework and an unreadable record",
+                "Dave 1 2\nBob x 1 2\n",
+                "",
+                "fails: line 1: Dave: student has done no homework\n"
+                "fails: line 2: Bob: midterm or final grade missing or not a number; the input "
+                "after it was not read\n",
+                1}),
+    [](const testing::TestParamInfo<RunCase>& p) {
+        std::string n = p.param.what;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    });
 
 TEST(RunTest, OutputThatFailsWithoutReasonIsReported)
 {
@@ -23,6 +96,88 @@ TEST(RunTest, OutputThatFailsWithoutReasonIsReported)
     std::ostringstream err;
     EXPECT_EQ(run(in, out, err), 1);
     EXPECT_EQ(err.str(), "fails: write error\n");
+}
+
+// A buffer that holds a text and then fails on every read, as a file whose
+// reading breaks off.
+class Breaking_buffer : public std::streambuf {
+public:
+    explicit Breaking_buffer(std::string text) : text_(std::move(text))
+    {
+        char* const first = &text_[0];
+        setg(first, first, first + text_.size());
+    }
+
+protected:
+    int_type underflow() override { throw std::runtime_error("read error"); }
+
+private:
+    std::string text_;
+};
+
+TEST(RunTest, AReadErrorIsReportedAloneAndBlamesNoRecord)
+{
+    // The error strikes after a failing student, in a homework list and in
+    // a list that has no grade yet: nothing is reported, no one is blamed.
+    for (const char* text : {"Ann 1 2 3\nBob 1 2 3", "Ann 1 2 3\nBob 1 2", "Ann 1 2 3\nBo"}) {
+        Breaking_buffer buffer(text);
+        std::istream in(&buffer);
+        std::ostringstream out, err;
+        EXPECT_EQ(run(in, out, err), 1) << text;
+        EXPECT_EQ(out.str(), "") << text;
+        EXPECT_EQ(err.str(), "fails: read error\n") << text;
+    }
+}
+
+// Many more students than are read at a time, named so that input order is
+// the reverse of name order; every third fails.
+std::string large_class(int students)
+{
+    std::string text;
+    for (int i = students; i-- > 0;) {
+        const std::string g = i % 3 == 0 ? "40" : "80";
+        text += "S" + std::to_string(100000 + i) + " " + g + " " + g + " " + g + "\n";
+    }
+    return text;
+}
+
+TEST(RunTest, ReportsAcrossBatchesInNameOrder)
+{
+    const int students = 20000;
+    std::istringstream in(large_class(students));
+    std::ostringstream out, err;
+    EXPECT_EQ(run(in, out, err), 0);
+    std::string expected;
+    for (int i = 0; i < students; i += 3)
+        expected += "S" + std::to_string(100000 + i) + " 40\n";
+    EXPECT_EQ(out.str(), expected);
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST(RunTest, EndsCleanlyAfterRecordsReadIntoRecordsUsedBefore)
+{
+    // The read that finds the end of the input goes into a record of an
+    // earlier batch: it must not be taken for an unreadable record.
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += "S" + std::to_string(i) + " 80 80 80\n";
+    std::istringstream in(text);
+    std::ostringstream out, err;
+    EXPECT_EQ(run(in, out, err), 0);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST(RunTest, AStudentWithoutHomeworkInALaterBatchEmptiesTheReport)
+{
+    const int students = 20000;
+    std::istringstream in(large_class(students) + "Zed 1 2\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(run(in, out, err), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(),
+              "fails: line " + std::to_string(students + 1) +
+                  ": Zed: student has done no homework\n");
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -45,15 +48,19 @@ const bool libstdcxx = true;
 const bool libstdcxx = false;
 #endif
 
-template <class T>
-std::string differs_from_extraction(const std::string& text,
-                                    std::istream& (*ours)(std::istream&, T&), const T& start)
+// Reads values from a and b, two streams over the same text of the given
+// size, side by side (ours from a, theirs from b) until both are exhausted,
+// and reports the first difference in the value stored, the state or the
+// characters consumed. After a failure both streams are cleared and one
+// character is skipped, so that every start is tried.
+template <class T, class Ours, class Theirs>
+std::string differs(std::istream& a, std::istream& b, std::size_t size, Ours ours, Theirs theirs,
+                    const T& start)
 {
-    std::istringstream a(text), b(text);
     for (int step = 0; step < 1000; ++step) {
         T x = start, y = start;
         ours(a, x);
-        b >> y;
+        theirs(b, y);
         const std::ios_base::iostate sa = a.rdstate(), sb = b.rdstate();
         a.clear();
         b.clear();
@@ -62,10 +69,10 @@ std::string differs_from_extraction(const std::string& text,
             std::ostringstream why;
             why.precision(17);
             why << "step " << step << ": ours gave " << x << ", state " << sa << ", at " << pa
-                << "; >> gave " << y << ", state " << sb << ", at " << pb;
+                << "; theirs gave " << y << ", state " << sb << ", at " << pb;
             return why.str();
         }
-        if (pa == std::streampos(-1) || static_cast<std::size_t>(pa) >= text.size())
+        if (pa == std::streampos(-1) || static_cast<std::size_t>(pa) >= size)
             return "";
         if (sa & std::ios_base::failbit) {
             a.get();
@@ -75,111 +82,123 @@ std::string differs_from_extraction(const std::string& text,
     return "";
 }
 
+template <class T>
+std::string differs_from_extraction(const std::string& text,
+                                    std::istream& (*ours)(std::istream&, T&), const T& start)
+{
+    std::istringstream a(text), b(text);
+    return differs(
+        a, b, text.size(), ours, [](std::istream& is, T& y) { is >> y; }, start);
+}
+
+// Numerals and near-numerals: every form, every way a form can go wrong.
+std::vector<std::string> chosen_numerals()
+{
+    const std::string digits400(400, '7');
+    const std::string zeros400(400, '0');
+    return {"",
+            " ",
+            "0",
+            "-0",
+            "+0",
+            "00",
+            "007",
+            "5",
+            "5.",
+            ".5",
+            "-.5",
+            "+.5",
+            ".",
+            "-",
+            "+",
+            "+-5",
+            "-+5",
+            "--5",
+            "..5",
+            "1.2.3",
+            "1..2",
+            "40-5",
+            "1e",
+            "1E",
+            "1e+",
+            "2E+",
+            "1e-",
+            "1e5",
+            "1E5",
+            "1e+5",
+            "1e-5",
+            "1e5.5",
+            "1e5e5",
+            "1ee5",
+            "1e+-5",
+            ".e5",
+            "-.e5",
+            "0e",
+            "0e5",
+            "0e99999999999999999999",
+            "1e99999999999999999999",
+            "1e-99999999999999999999",
+            "1e308",
+            "1e309",
+            "-1e309",
+            "1.7976931348623157e308",
+            "1.7976931348623158e308",
+            "1.7976931348623159e308",
+            "-1.7976931348623159e308",
+            "1e-320",
+            "1e-400",
+            "-1e-400",
+            "2.4703282292062327e-324",
+            "2.4703282292062328e-324",
+            "4.9e-324",
+            "2.2250738585072014e-308",
+            digits400,
+            "-" + digits400,
+            digits400 + "e-400",
+            digits400 + "e-700",
+            "0." + zeros400 + "1",
+            "0." + zeros400 + "1e400",
+            "0." + zeros400 + "1e700",
+            zeros400 + "1",
+            "0x1A",
+            "0X1",
+            "inf",
+            "-inf",
+            "nan",
+            "infinity",
+            "1,5",
+            "1 2 3",
+            "\t\n\v\f\r 1",
+            "1\n",
+            "9007199254740993",
+            "0.1000000000000000055511151231257827",
+            "2.5e-1",
+            "12345678901234567890.123456789e-10",
+            "3M",
+            "-Anne",
+            "+.Anne",
+            "5x",
+            "5ex",
+            "5e+x",
+            std::string("\xff") + "1",
+            "1\xff",
+            std::string("1\0"
+                        "2",
+                        3)};
+}
+
 TEST(ReadGradeTest, MatchesExtractionOnChosenTexts)
 {
     if (!libstdcxx)
         GTEST_SKIP() << "the reference is the >> of libstdc++";
-    const std::string digits400(400, '7');
-    const std::string zeros400(400, '0');
-    const std::vector<std::string> texts{"",
-                                         " ",
-                                         "0",
-                                         "-0",
-                                         "+0",
-                                         "00",
-                                         "007",
-                                         "5",
-                                         "5.",
-                                         ".5",
-                                         "-.5",
-                                         "+.5",
-                                         ".",
-                                         "-",
-                                         "+",
-                                         "+-5",
-                                         "-+5",
-                                         "--5",
-                                         "..5",
-                                         "1.2.3",
-                                         "1..2",
-                                         "40-5",
-                                         "1e",
-                                         "1E",
-                                         "1e+",
-                                         "2E+",
-                                         "1e-",
-                                         "1e5",
-                                         "1E5",
-                                         "1e+5",
-                                         "1e-5",
-                                         "1e5.5",
-                                         "1e5e5",
-                                         "1ee5",
-                                         "1e+-5",
-                                         ".e5",
-                                         "-.e5",
-                                         "0e",
-                                         "0e5",
-                                         "0e99999999999999999999",
-                                         "1e99999999999999999999",
-                                         "1e-99999999999999999999",
-                                         "1e308",
-                                         "1e309",
-                                         "-1e309",
-                                         "1.7976931348623157e308",
-                                         "1.7976931348623158e308",
-                                         "1.7976931348623159e308",
-                                         "-1.7976931348623159e308",
-                                         "1e-320",
-                                         "1e-400",
-                                         "-1e-400",
-                                         "2.4703282292062327e-324",
-                                         "2.4703282292062328e-324",
-                                         "4.9e-324",
-                                         "2.2250738585072014e-308",
-                                         digits400,
-                                         "-" + digits400,
-                                         digits400 + "e-400",
-                                         digits400 + "e-700",
-                                         "0." + zeros400 + "1",
-                                         "0." + zeros400 + "1e400",
-                                         "0." + zeros400 + "1e700",
-                                         zeros400 + "1",
-                                         "0x1A",
-                                         "0X1",
-                                         "inf",
-                                         "-inf",
-                                         "nan",
-                                         "infinity",
-                                         "1,5",
-                                         "1 2 3",
-                                         "\t\n\v\f\r 1",
-                                         "1\n",
-                                         "9007199254740993",
-                                         "0.1000000000000000055511151231257827",
-                                         "2.5e-1",
-                                         "12345678901234567890.123456789e-10",
-                                         "3M",
-                                         "-Anne",
-                                         "+.Anne",
-                                         "5x",
-                                         "5ex",
-                                         "5e+x",
-                                         std::string("\xff") + "1",
-                                         "1\xff",
-                                         std::string("1\0"
-                                                     "2",
-                                                     3)};
-    for (const std::string& t : texts)
+    for (const std::string& t : chosen_numerals())
         EXPECT_EQ(differs_from_extraction(t, read_grade, -1234.5), "") << "text: " << t;
 }
 
-TEST(ReadGradeTest, MatchesExtractionOnGeneratedTexts)
+// Texts made of the characters that matter to a numeral, so that signs,
+// points, exponents and their neighbours meet in every arrangement.
+std::vector<std::string> generated_numerals(int count)
 {
-    if (!libstdcxx)
-        GTEST_SKIP() << "the reference is the >> of libstdc++";
-    // Texts made of the characters that matter to a numeral, so that signs,
-    // points, exponents and their neighbours meet in every arrangement.
     const std::string alphabet = "0123456789000...++--eeEE  \nx";
     std::uint64_t state = 12345;
     auto next = [&state] {
@@ -188,12 +207,23 @@ TEST(ReadGradeTest, MatchesExtractionOnGeneratedTexts)
         state ^= state << 17;
         return static_cast<std::size_t>(state);  // as wide as a string index
     };
-    for (int i = 0; i < 200000; ++i) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i) {
         std::string t(next() % 24, ' ');
         for (char& ch : t)
             ch = alphabet[next() % alphabet.size()];
         if (next() % 50 == 0)
             t.insert(next() % (t.size() + 1), std::string(300 + next() % 200, '9'));
+        texts.push_back(t);
+    }
+    return texts;
+}
+
+TEST(ReadGradeTest, MatchesExtractionOnGeneratedTexts)
+{
+    if (!libstdcxx)
+        GTEST_SKIP() << "the reference is the >> of libstdc++";
+    for (const std::string& t : generated_numerals(200000)) {
         const std::string why = differs_from_extraction(t, read_grade, -1234.5);
         ASSERT_EQ(why, "") << "text: " << t;
     }
@@ -259,5 +289,225 @@ TEST(ReadGradeTest, FailingBufferSetsStateAsExtractionDoes)
         EXPECT_EQ(n, m) << "text: " << t;
     }
 }
+
+}  // namespace
+
+namespace {
+
+// A buffer that shows its text `chunk` bytes at a time, so that tokens
+// straddle the ends of its get area; with chunk 0 it has no get area at
+// all and gives one character at a time. Its position can be told.
+class Chunked_buffer : public std::streambuf {
+public:
+    Chunked_buffer(std::string text, std::size_t chunk) : text_(std::move(text)), chunk_(chunk) {}
+
+protected:
+    int_type underflow() override
+    {
+        if (gptr() != egptr())
+            return traits_type::to_int_type(*gptr());
+        if (shown_ == text_.size())
+            return traits_type::eof();
+        if (chunk_ == 0)
+            return traits_type::to_int_type(text_[shown_]);
+        char* const first = &text_[shown_];
+        const std::size_t n = std::min(chunk_, text_.size() - shown_);
+        setg(first, first, first + n);
+        shown_ += n;
+        return traits_type::to_int_type(*first);
+    }
+
+    int_type uflow() override
+    {
+        if (chunk_ != 0)
+            return std::streambuf::uflow();
+        if (shown_ == text_.size())
+            return traits_type::eof();
+        return traits_type::to_int_type(text_[shown_++]);
+    }
+
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override
+    {
+        if (off != 0 || dir != std::ios_base::cur)
+            return pos_type(off_type(-1));
+        return pos_type(static_cast<off_type>(shown_) - (egptr() - gptr()));
+    }
+
+private:
+    std::string text_;
+    std::size_t chunk_;
+    std::size_t shown_ = 0;  // the bytes shown so far, in the get area or before it
+};
+
+// Ours on a chunked buffer against ours on the whole text: the same values,
+// states and positions on every platform, wherever the chunks end.
+template <class T>
+std::string differs_in_chunks(const std::string& text, std::size_t chunk,
+                              std::istream& (*ours)(std::istream&, T&), const T& start)
+{
+    Chunked_buffer buffer(text, chunk);
+    std::istream a(&buffer);
+    std::istringstream b(text);
+    return differs(a, b, text.size(), ours, ours, start);
+}
+
+TEST(ReadGradeTest, NumeralsAcrossTheEndsOfTheBufferReadAsWhole)
+{
+    std::vector<std::string> texts = chosen_numerals();
+    const std::vector<std::string> generated = generated_numerals(20000);
+    texts.insert(texts.end(), generated.begin(), generated.end());
+    for (const std::size_t chunk : {0, 1, 2, 3, 5, 8})
+        for (const std::string& t : texts)
+            ASSERT_EQ(differs_in_chunks(t, chunk, read_grade, -1234.5), "")
+                << "chunk " << chunk << ", text: " << t;
+}
+
+TEST(ReadNameTest, NamesAcrossTheEndsOfTheBufferReadAsWhole)
+{
+    const std::vector<std::string> texts{" Ann Bob\n Cid",
+                                         "\tAnnabelle\r\nBo",
+                                         "A b  c\n",
+                                         std::string(100, 'n') + " x",
+                                         "\xff\x80 z"};
+    for (const std::size_t chunk : {0, 1, 2, 3, 5, 8})
+        for (const std::string& t : texts)
+            EXPECT_EQ(differs_in_chunks(t, chunk, read_name, std::string("old")), "")
+                << "chunk " << chunk << ", text: " << t;
+}
+
+// Line feeds skipped before a token are counted; the others are not yet.
+struct LineCase {
+    std::string text;
+    std::uint64_t after_first;   // line feeds counted by the first read
+    std::uint64_t after_second;  // and by the second
+};
+
+class LineCountTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(LineCountTest, CountsTheLineFeedsSkipped)
+{
+    const LineCase& c = GetParam();
+    for (const std::size_t chunk : {0, 1, 3, 64}) {
+        Chunked_buffer grades(c.text, chunk);
+        std::istream g(&grades);
+        Chunked_buffer names(c.text, chunk);
+        std::istream n(&names);
+        std::uint64_t gl = 0, nl = 0;
+        double x = 0;
+        std::string name;
+        read_grade(g, x, gl);
+        read_name(n, name, nl);
+        EXPECT_EQ(gl, c.after_first) << "grade, chunk " << chunk;
+        EXPECT_EQ(nl, c.after_first) << "name, chunk " << chunk;
+        g.clear();
+        n.clear();
+        read_grade(g, x, gl);
+        read_name(n, name, nl);
+        EXPECT_EQ(gl, c.after_second) << "grade, chunk " << chunk;
+        EXPECT_EQ(nl, c.after_second) << "name, chunk " << chunk;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, LineCountTest,
+                         testing::Values(LineCase{"1 2", 0, 0}, LineCase{"\n1\n2\n", 1, 2},
+                                         LineCase{"\r\n\r\n\t1\r\n", 2, 3},
+                                         LineCase{"\n\n\n", 3, 3}, LineCase{"\v\f\r 7 \n\n8", 0, 2},
+                                         LineCase{"", 0, 0}));
+
+// A stream buffer that counts how often it is asked to flush.
+class Sync_counter : public std::stringbuf {
+public:
+    int syncs = 0;
+
+protected:
+    int sync() override
+    {
+        ++syncs;
+        return 0;
+    }
+};
+
+TEST(ExtractionTest, FlushesTheTiedStreamAndTreatsTheWidthAsGreaterThanGreater)
+{
+    // The tied stream is flushed before anything is read, as the sentry of
+    // >> does; the width is reset by a name, and left by a number.
+    Sync_counter tied_buffer;
+    std::ostream tied(&tied_buffer);
+    std::istringstream is("Ann 42 ");
+    is.tie(&tied);
+    std::string name;
+    double x = 0;
+    is.width(5);
+    read_name(is, name);
+    EXPECT_EQ(tied_buffer.syncs, 1);
+    EXPECT_EQ(is.width(), 0);
+    is.width(5);
+    read_grade(is, x);
+    EXPECT_EQ(tied_buffer.syncs, 2);
+    EXPECT_EQ(is.width(), 5);
+    EXPECT_EQ(name, "Ann");
+    EXPECT_EQ(x, 42);
+    is.width(5);
+    read_grade(is, x);  // nothing left: the tied stream is flushed all the same
+    EXPECT_EQ(tied_buffer.syncs, 3);
+    EXPECT_TRUE(is.fail());
+}
+
+// Numerals of thousands of digits and exponents of four digits and more,
+// whose range must be judged from the digits and the exponent together.
+struct LongCase {
+    const char* what;
+    std::string text;
+    double value;
+    bool fails;
+};
+
+class LongNumeralTest : public testing::TestWithParam<LongCase> {};
+
+TEST_P(LongNumeralTest, JudgesTheRangeOfTheWholeNumeral)
+{
+    const LongCase& c = GetParam();
+    for (const std::size_t chunk : {0, 7, 100000}) {
+        Chunked_buffer buffer(c.text, chunk);
+        std::istream is(&buffer);
+        double x = -1234.5;
+        read_grade(is, x);
+        EXPECT_EQ(is.fail(), c.fails) << "chunk " << chunk;
+        EXPECT_TRUE(same(x, c.value)) << "chunk " << chunk << ": " << x;
+        EXPECT_TRUE(is.eof()) << "chunk " << chunk;  // the whole text was taken
+    }
+}
+
+const std::string zeros5000(5000, '0');
+const double max = std::numeric_limits<double>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    Numerals, LongNumeralTest,
+    testing::Values(
+        LongCase{"small digits, large exponent", "0." + zeros5000 + "1e10000", max, true},
+        LongCase{"small digits, exponent too small to help", "0." + zeros5000 + "1e4000", 0, false},
+        LongCase{
+            "small digits, exponent that brings it to 1", "0." + zeros5000 + "1e5001", 1, false},
+        LongCase{
+            "large digits, exponent that brings it to 1", "1" + zeros5000 + "e-5000", 1, false},
+        LongCase{"large digits, small exponent", "1" + zeros5000 + "e-10000", 0, false},
+        LongCase{
+            "large digits, negative, small exponent", "-1" + zeros5000 + "e-10000", -0.0, false},
+        LongCase{"large digits to the largest range", "1" + zeros5000 + "e-4692", 1e308, false},
+        LongCase{"large digits alone", "1" + zeros5000, max, true},
+        LongCase{"negative large digits alone", "-1" + zeros5000, -max, true},
+        LongCase{"four-digit exponent, leading zero", "1e0308", 1e308, false},
+        LongCase{"four-digit exponent, too large", "1e0309", max, true},
+        LongCase{"four-digit exponent, too small", "1e-0400", 0, false},
+        LongCase{"eleven-digit exponent", "1e99999999999", max, true},
+        LongCase{"zero, eleven-digit exponent", "0e99999999999", 0, false},
+        LongCase{"eleven-digit negative exponent", "5e-99999999999", 0, false}),
+    [](const testing::TestParamInfo<LongCase>& p) {
+        std::string n = p.param.what;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    });
 
 }  // namespace
