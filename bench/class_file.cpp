@@ -1,3 +1,5 @@
+// Deterministic class files: names unique, grades far from 60.
+
 #include "class_file.h"
 
 #include <string>

@@ -1,5 +1,5 @@
-#ifndef GUARD_class_file_h
-#define GUARD_class_file_h
+#ifndef FAILS_BENCH_CLASS_FILE_H
+#define FAILS_BENCH_CLASS_FILE_H
 
 // Deterministic class files for measuring the program.
 

@@ -1,5 +1,5 @@
 // Fuzzes a whole run from input bytes to report: the status is 0 with
-// nothing on the error stream, or 1 with one message line; report lines are
+// nothing on the error stream, or 1 with message lines; report lines are
 // "name grade" with names in byte order and grades below 60 as printed; a
 // student without homework leaves the report empty.
 
@@ -37,8 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (status == 0) {
         check(message.empty());
     } else {
-        check(message.compare(0, 7, "fails: ") == 0);
-        check(message.find('\n') == message.size() - 1);
+        // Every line a message of its own, at most twelve: ten students
+        // without homework, how many more, and an unreadable record.
+        check(!message.empty() && message.back() == '\n');
+        int lines = 0;
+        for (std::size_t at = 0; at < message.size(); at = message.find('\n', at) + 1, ++lines)
+            check(message.compare(at, 7, "fails: ") == 0);
+        check(lines <= 12);
     }
     if (message.find(": student has done no homework\n") != std::string::npos)
         check(report.empty());

@@ -1,3 +1,5 @@
+// Moving the failing students out of a class, in one pass.
+
 #include "fails_iters.h"
 
 #include <utility>
@@ -7,6 +9,8 @@
 std::vector<Student_info> extract_fails(std::vector<Student_info>& students)
 {
     std::vector<Student_info> fail;
+    // Room for every record: growing it would move the failing ones again.
+    fail.reserve(students.size());
     // Passing records move forward over the gaps the failing ones leave, and
     // the tail is erased once: erasing each failing record on its own would
     // move the records behind it every time.

@@ -1,5 +1,7 @@
-#ifndef GUARD_fails_iters_h
-#define GUARD_fails_iters_h
+#ifndef FAILS_FAILS_ITERS_H
+#define FAILS_FAILS_ITERS_H
+
+// Moving the failing students out of a class of records.
 
 #include <vector>
 

@@ -1,3 +1,5 @@
+// The grading rule: the three forms of grade, and the test for failing.
+
 #include "grade.h"
 
 #include <cfloat>

@@ -1,5 +1,5 @@
-#ifndef GUARD_grade_h
-#define GUARD_grade_h
+#ifndef FAILS_GRADE_H
+#define FAILS_GRADE_H
 
 // The course's grading rule and the test for a failing student.
 

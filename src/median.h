@@ -1,5 +1,7 @@
-#ifndef GUARD_median_h
-#define GUARD_median_h
+#ifndef FAILS_MEDIAN_H
+#define FAILS_MEDIAN_H
+
+// The median of a list of doubles, and the size type it counts in.
 
 #include <vector>
 

@@ -12,15 +12,6 @@
 
 namespace {
 
-// Grows v by half again when it is full, rather than doubling it: the
-// report is the one collection that grows with the input.
-template <class T>
-void make_room(std::vector<T>& v, std::size_t more)
-{
-    if (v.capacity() - v.size() < more)
-        v.reserve(v.size() + std::max(v.size() / 2, more));
-}
-
 // Names of up to this many bytes live in the key alone.
 const std::size_t inline_size = 16;
 
@@ -63,11 +54,9 @@ void append_grade(std::string& line, double g)
 void add_line(Report& r, const Student_info& s)
 {
     const double g = grade(s);
-    make_room(r.lines, 1);
     r.lines.push_back(
         Report_line{{key_part(s.name, 0), key_part(s.name, 1)}, g, r.names.size(), s.name.size()});
     if (s.name.size() > inline_size) {
-        make_room(r.names, s.name.size());
         r.names.insert(r.names.end(), s.name.begin(), s.name.end());
     }
 }

@@ -1,3 +1,5 @@
+// Tests of reading records, of their lines, and of the order by name.
+
 #include "Student_info.h"
 
 #include <gtest/gtest.h>

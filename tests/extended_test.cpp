@@ -1,3 +1,5 @@
+// Tests of the extended format in integer arithmetic, against exact arithmetic.
+
 #include "extended.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of moving the failing students out of a class.
+
 #include "fails_iters.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the grading rule and of the test for failing.
+
 #include "grade.h"
 
 #include <gtest/gtest.h>

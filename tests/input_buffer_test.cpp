@@ -1,3 +1,5 @@
+// Tests of the stream buffer of standard input: blocks of any size, failures that persist.
+
 #include "input_buffer.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "Student_info.h"
+#include "scanner.h"
 
 namespace {
 
@@ -29,7 +32,7 @@ const std::string class_text =
 
 TEST(InputBufferTest, GivesTheWholeFileInBlocksOfAnySize)
 {
-    for (const std::size_t block : {1, 2, 3, 7, 64, 1 << 18}) {
+    for (const std::size_t block : std::vector<std::size_t>{1, 2, 3, 7, 64, 1 << 18}) {
         std::FILE* f = file_with(class_text);
         Input_buffer buffer(f, block);
         std::istream is(&buffer);
@@ -47,7 +50,7 @@ TEST(InputBufferTest, RecordsReadAlikeWhereverTheBlocksEnd)
     for (Student_info s; read(whole, s);)
         expected.push_back(s.name + " " + std::to_string(s.homework.size()));
     ASSERT_EQ(expected.size(), 6U);
-    for (const std::size_t block : {1, 2, 3, 5, 8, 13}) {
+    for (const std::size_t block : std::vector<std::size_t>{1, 2, 3, 5, 8, 13}) {
         std::FILE* f = file_with(class_text);
         Input_buffer buffer(f, block);
         std::istream is(&buffer);
@@ -67,13 +70,13 @@ TEST(InputBufferTest, AFailedReadFailsEveryReadAfterIt)
     Input_buffer buffer(f);
     std::istream is(&buffer);
     std::string name;
-    is >> name;
+    read_name(is, name);
     EXPECT_TRUE(is.bad());
     EXPECT_NE(errno, 0);
     const int reason = errno;
     is.clear();
     errno = 0;
-    is >> name;
+    read_name(is, name);
     EXPECT_TRUE(is.bad()) << "a failed read must not look like the end of the input";
     EXPECT_EQ(errno, reason);
     std::fclose(f);

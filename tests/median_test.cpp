@@ -1,3 +1,5 @@
+// Tests of the median.
+
 #include "median.h"
 
 #include <gtest/gtest.h>

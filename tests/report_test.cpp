@@ -1,3 +1,5 @@
+// Tests of the report: the order of names, the lines, the flushes.
+
 #include "report.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of whole runs over string streams: reports, messages and statuses.
+
 #include "run.h"
 
 #include <gtest/gtest.h>

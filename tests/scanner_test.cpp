@@ -1,3 +1,5 @@
+// Tests of names and numerals against >>, across the ends of the buffer, with lines counted.
+
 #include "scanner.h"
 
 #include <gtest/gtest.h>
@@ -356,7 +358,7 @@ TEST(ReadGradeTest, NumeralsAcrossTheEndsOfTheBufferReadAsWhole)
     std::vector<std::string> texts = chosen_numerals();
     const std::vector<std::string> generated = generated_numerals(20000);
     texts.insert(texts.end(), generated.begin(), generated.end());
-    for (const std::size_t chunk : {0, 1, 2, 3, 5, 8})
+    for (const std::size_t chunk : std::vector<std::size_t>{0, 1, 2, 3, 5, 8})
         for (const std::string& t : texts)
             ASSERT_EQ(differs_in_chunks(t, chunk, read_grade, -1234.5), "")
                 << "chunk " << chunk << ", text: " << t;
@@ -369,7 +371,7 @@ TEST(ReadNameTest, NamesAcrossTheEndsOfTheBufferReadAsWhole)
                                          "A b  c\n",
                                          std::string(100, 'n') + " x",
                                          "\xff\x80 z"};
-    for (const std::size_t chunk : {0, 1, 2, 3, 5, 8})
+    for (const std::size_t chunk : std::vector<std::size_t>{0, 1, 2, 3, 5, 8})
         for (const std::string& t : texts)
             EXPECT_EQ(differs_in_chunks(t, chunk, read_name, std::string("old")), "")
                 << "chunk " << chunk << ", text: " << t;
@@ -387,7 +389,7 @@ class LineCountTest : public testing::TestWithParam<LineCase> {};
 TEST_P(LineCountTest, CountsTheLineFeedsSkipped)
 {
     const LineCase& c = GetParam();
-    for (const std::size_t chunk : {0, 1, 3, 64}) {
+    for (const std::size_t chunk : std::vector<std::size_t>{0, 1, 3, 64}) {
         Chunked_buffer grades(c.text, chunk);
         std::istream g(&grades);
         Chunked_buffer names(c.text, chunk);
@@ -467,7 +469,7 @@ class LongNumeralTest : public testing::TestWithParam<LongCase> {};
 TEST_P(LongNumeralTest, JudgesTheRangeOfTheWholeNumeral)
 {
     const LongCase& c = GetParam();
-    for (const std::size_t chunk : {0, 7, 100000}) {
+    for (const std::size_t chunk : std::vector<std::size_t>{0, 7, 100000}) {
         Chunked_buffer buffer(c.text, chunk);
         std::istream is(&buffer);
         double x = -1234.5;
