@@ -1,16 +1,36 @@
-# A thin front to the CMake presets: `make`, `make run`, `make test`.
+# A thin front to the CMake presets. The two commands that matter:
+#   make run    install what building needs, build the program, run it on
+#               examples/students.txt
+#   make test   install what testing needs too, build everything, run the
+#               whole suite
+# What each target needs is installed first, if missing: tools/prerequisites
+# owns the list.
 
 CMAKE ?= cmake
 CTEST ?= ctest
 FAILS_WERROR ?= OFF
-JOBS ?= 4
+JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 FUZZ_SECONDS ?= 10
 PREFIX ?= /usr/local
+CROSS_TARGETS ?=
 
-# $(call configure_and_build,PRESET)
+# The build's progress, not make's directory chatter.
+MAKEFLAGS += --no-print-directory
+
+needs = @tools/prerequisites install $(1)
+
+# $(call configure,PRESET): configures quietly; shows the output only when
+# it fails, and this project's own notices.
+define configure
+	@out=$$($(CMAKE) --preset $(1) -DFAILS_WERROR=$(FAILS_WERROR) 2>&1) || \
+	    { printf '%s\n' "$$out"; exit 1; }; \
+	printf '%s\n' "$$out" | grep '^fails: ' || true
+endef
+
+# $(call configure_and_build,PRESET[,TARGET])
 define configure_and_build
-	$(CMAKE) --preset $(1) -DFAILS_WERROR=$(FAILS_WERROR) >/dev/null
-	$(CMAKE) --build --preset $(1) -j $(JOBS)
+	$(call configure,$(1))
+	@$(CMAKE) --build --preset $(1) -j $(JOBS) $(if $(2),--target $(2))
 endef
 
 .PHONY: all build run test test-soft test-libcxx sanitize fuzz lint cross install package clean
@@ -18,63 +38,72 @@ endef
 all: build
 
 build:
-	$(call configure_and_build,dev)
+	$(call needs,build)
+	$(call configure_and_build,dev,fails)
 
 run: build
-	./build/fails < examples/students.txt
+	@./build/fails < examples/students.txt
 
-test: build
-	$(CTEST) --preset dev -j $(JOBS)
+test:
+	$(call needs,build test)
+	$(call configure_and_build,dev)
+	@$(CTEST) --preset dev -j $(JOBS)
 
 # The whole suite with grades formed by the integer emulation.
 test-soft:
+	$(call needs,build test)
 	$(call configure_and_build,soft)
-	$(CTEST) --preset soft -j $(JOBS)
+	@$(CTEST) --preset soft -j $(JOBS)
 
 # The whole suite built by clang against libc++, the library of macOS.
 test-libcxx:
+	$(call needs,build test libcxx)
 	$(call configure_and_build,libcxx)
-	$(CTEST) --preset libcxx -j $(JOBS)
+	@$(CTEST) --preset libcxx -j $(JOBS)
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:
+	$(call needs,build test sanitize)
 	$(call configure_and_build,sanitize)
-	$(CTEST) --preset sanitize -j $(JOBS)
+	@$(CTEST) --preset sanitize -j $(JOBS)
 
 # Each fuzz target for FUZZ_SECONDS, from the committed seeds; what it finds
 # new goes to build-fuzz/corpus/, the seeds stay as they are.
 fuzz:
+	$(call needs,build fuzz)
 	$(call configure_and_build,fuzz)
-	for t in read run; do \
+	@for t in read run; do \
 	    mkdir -p build-fuzz/corpus/$$t && \
 	    build-fuzz/fuzz/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	        build-fuzz/corpus/$$t fuzz/corpus/$$t || exit 1; \
 	done
 
+# The house style, checked: clang-format on every C++ file, clang-tidy on
+# each against the build that compiles it. Silent when all is clean.
+lint:
+	$(call needs,build test lint bench)
+	$(call configure_and_build,dev)
+	@tools/lint
+
 # The program and the whole suite, cross-built for armhf, i386, s390x, arm64
 # and ppc64el and run under qemu-user; each must write the native report.
-cross: build
-	JOBS=$(JOBS) FAILS_WERROR=$(FAILS_WERROR) tests/cross.sh build $(CROSS_TARGETS)
-
-# The house style, checked: clang-format on every C++ file, clang-tidy on
-# each against the build that compiles it.
-lint: build
-	clang-format --dry-run --Werror $$(find src tests bench fuzz -name '*.cpp' -o -name '*.h')
-	clang-tidy -p build --quiet src/*.cpp tests/*.cpp
-	$(CMAKE) --preset fuzz >/dev/null
-	clang-tidy -p build-fuzz --quiet fuzz/*.cpp
-	$(CMAKE) --preset release -DFAILS_BENCH=ON >/dev/null
-	clang-tidy -p build-release --quiet bench/*.cpp
+cross:
+	$(call needs,build test cross)
+	$(call configure_and_build,dev)
+	@JOBS=$(JOBS) FAILS_WERROR=$(FAILS_WERROR) tests/cross.sh build $(CROSS_TARGETS)
 
 # The optimised program and its manual page under PREFIX.
 install:
+	$(call needs,build)
 	$(call configure_and_build,release)
-	$(CMAKE) --install build-release --prefix $(PREFIX)
+	@$(CMAKE) --install build-release --prefix $(PREFIX)
 
-# A Debian package of the same, in build-release/.
+# A Debian package of the same, in build-release/, checked by lintian.
 package:
+	$(call needs,build package)
 	$(call configure_and_build,release)
-	cd build-release && cpack
+	@cd build-release && cpack > cpack.log 2>&1 || { cat cpack.log; exit 1; }
+	@tools/check-package build-release/fails_*.deb
 
 clean:
 	rm -rf build build-*

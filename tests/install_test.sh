@@ -7,7 +7,8 @@ shift
 prefix=$(mktemp -d) || exit 1
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" > /dev/null || exit 1
-[ -f "$prefix/share/man/man1/fails.1" ] || { echo "no manual page installed"; exit 1; }
+[ -f "$prefix/share/man/man1/fails.1.gz" ] || [ -f "$prefix/share/man/man1/fails.1" ] ||
+    { echo "no manual page installed"; exit 1; }
 printf 'Carol 50 60 40 55 70\nAlice 90 80 70 85\n' > "$prefix/in"
 printf 'Carol 56\n' > "$prefix/want"
 "$@" "$prefix/bin/fails" < "$prefix/in" > "$prefix/out" || { echo "installed program failed"; exit 1; }

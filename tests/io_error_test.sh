@@ -5,6 +5,9 @@
 set -u
 fails=$1 input=$2 output=$3 message=$4
 shift 4
+for f in "$input" "$output"; do
+    [ -e "$f" ] || { echo "skipped: no $f here"; exit 77; }
+done
 tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 printf '%s\n' "$message" > "$tmp/want"

@@ -5,6 +5,7 @@
 # Usage: out_of_memory_test.sh FAILS
 set -u
 fails=$1
+(ulimit -v 100000) 2> /dev/null || { echo "skipped: no limit on address space here"; exit 77; }
 tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 printf 'fails: out of memory\n' > "$tmp/want"

@@ -137,8 +137,10 @@ std::string large_class(int students)
 {
     std::string text;
     for (int i = students; i-- > 0;) {
-        const std::string g = i % 3 == 0 ? "40" : "80";
-        text += "S" + std::to_string(100000 + i) + " " + g + " " + g + " " + g + "\n";
+        const char* const grades = i % 3 == 0 ? " 40 40 40\n" : " 80 80 80\n";
+        text += 'S';
+        text += std::to_string(100000 + i);
+        text += grades;
     }
     return text;
 }
