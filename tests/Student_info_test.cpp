@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "support.h"
+
 namespace {
 
 struct Record {
@@ -137,13 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string("A\0b 1 2 3", 9),
                  {{std::string("A\0b", 3), 1, 2, {3}}},
                  ""}),
-    [](const testing::TestParamInfo<ReadCase>& p) {
-        std::string n = p.param.what;
-        for (char& ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return n;
-    });
+    [](const testing::TestParamInfo<ReadCase>& p) { return case_name(p.param.what); });
 
 // Homework lists show the numeral forms: what each text reads as, and what
 // the extraction that ends the list leaves of it.

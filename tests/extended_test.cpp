@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "support.h"
+
 namespace {
 
 const double inf = std::numeric_limits<double>::infinity();
@@ -307,15 +309,6 @@ double scaled(std::mt19937_64& rng, int power)
 double signed_randomly(std::mt19937_64& rng, double x)
 {
     return rng() % 2 == 0 ? x : -x;
-}
-
-double nudged(double x, int ulps)
-{
-    for (; ulps > 0; --ulps)
-        x = std::nextafter(x, inf);
-    for (; ulps < 0; ++ulps)
-        x = std::nextafter(x, -inf);
-    return x;
 }
 
 // The classes where rounding is hard, each drawn at random.

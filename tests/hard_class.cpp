@@ -12,22 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "support.h"
+
 namespace {
 
 struct Record {
     double midterm, final;
     std::vector<double> homework;
 };
-
-double nudged(double x, int ulps)
-{
-    const double inf = std::numeric_limits<double>::infinity();
-    for (; ulps > 0; --ulps)
-        x = std::nextafter(x, inf);
-    for (; ulps < 0; ++ulps)
-        x = std::nextafter(x, -inf);
-    return x;
-}
 
 // Grades in hundredths from 0 to 100, and the homework that brings the grade
 // to within a few places of the last digit of 60: alone, in the middle of

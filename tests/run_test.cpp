@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "support.h"
+
 namespace {
 
 struct RunCase {
@@ -83,13 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "fails: line 2: Bob: midterm or final grade missing or not a number; the input "
                 "after it was not read\n",
                 1}),
-    [](const testing::TestParamInfo<RunCase>& p) {
-        std::string n = p.param.what;
-        for (char& ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return n;
-    });
+    [](const testing::TestParamInfo<RunCase>& p) { return case_name(p.param.what); });
 
 TEST(RunTest, OutputThatFailsWithoutReasonIsReported)
 {
@@ -100,29 +96,12 @@ TEST(RunTest, OutputThatFailsWithoutReasonIsReported)
     EXPECT_EQ(err.str(), "fails: write error\n");
 }
 
-// A buffer that holds a text and then fails on every read, as a file whose
-// reading breaks off.
-class Breaking_buffer : public std::streambuf {
-public:
-    explicit Breaking_buffer(std::string text) : text_(std::move(text))
-    {
-        char* const first = &text_[0];
-        setg(first, first, first + text_.size());
-    }
-
-protected:
-    int_type underflow() override { throw std::runtime_error("read error"); }
-
-private:
-    std::string text_;
-};
-
 TEST(RunTest, AReadErrorIsReportedAloneAndBlamesNoRecord)
 {
     // The error strikes after a failing student, in a homework list and in
     // a list that has no grade yet: nothing is reported, no one is blamed.
     for (const char* text : {"Ann 1 2 3\nBob 1 2 3", "Ann 1 2 3\nBob 1 2", "Ann 1 2 3\nBo"}) {
-        Breaking_buffer buffer(text);
+        Failing_buffer buffer(text);
         std::istream in(&buffer);
         std::ostringstream out, err;
         EXPECT_EQ(run(in, out, err), 1) << text;

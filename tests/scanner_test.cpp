@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "support.h"
+
 namespace {
 
 const std::string bom = "\xEF\xBB\xBF";  // a byte-order mark
@@ -253,22 +255,6 @@ TEST(ReadNameTest, MatchesExtraction)
         EXPECT_EQ(differs_from_extraction(t, read_name, std::string("old")), "") << "text: " << t;
 }
 
-// A buffer that holds a text and then fails, as a file that cannot be read.
-class Failing_buffer : public std::streambuf {
-public:
-    explicit Failing_buffer(std::string text) : text_(std::move(text))
-    {
-        char* const first = &text_[0];
-        setg(first, first, first + text_.size());
-    }
-
-protected:
-    int_type underflow() override { throw std::runtime_error("read error"); }
-
-private:
-    std::string text_;
-};
-
 TEST(ReadGradeTest, FailingBufferSetsStateAsExtractionDoes)
 {
     if (!libstdcxx)
@@ -504,12 +490,6 @@ INSTANTIATE_TEST_SUITE_P(
         LongCase{"eleven-digit exponent", "1e99999999999", max, true},
         LongCase{"zero, eleven-digit exponent", "0e99999999999", 0, false},
         LongCase{"eleven-digit negative exponent", "5e-99999999999", 0, false}),
-    [](const testing::TestParamInfo<LongCase>& p) {
-        std::string n = p.param.what;
-        for (char& ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return n;
-    });
+    [](const testing::TestParamInfo<LongCase>& p) { return case_name(p.param.what); });
 
 }  // namespace
