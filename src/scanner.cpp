@@ -242,16 +242,31 @@ const double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  
                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// What reading in place decided: where the extraction ends and the state it
+// sets; or, with end null, nothing, and the general reading must decide.
+struct In_place {
+    const char* end;
+    std::ios_base::iostate state;
+};
+
 // Reads the numeral that lies whole in [p, e) after whitespace, with what
-// ends it (most grades are short decimals): returns where
-// it ends and stores its value in x, or returns nullptr (and consumes
-// nothing) where the general reading must decide. Adds to line the line
-// feeds in the whitespace.
-const char* numeral_in_place(const char* p, const char* e, double& x, std::uint64_t& line)
+// ends it (most grades are short decimals), or finds that none starts
+// there; stores in x what >> stores, and adds to line the line feeds in
+// the whitespace, when it decides.
+In_place numeral_in_place(const char* p, const char* e, double& x, std::uint64_t& line)
 {
     std::uint64_t feeds = 0;
     for (; p != e && is_space(*p); ++p)
         feeds += *p == '\n' ? 1 : 0;
+    if (p == e)
+        return In_place{nullptr, std::ios_base::goodbit};
+    if (!is_digit(*p) && *p != '+' && *p != '-' && *p != '.') {
+        // No numeral starts here, as where a homework list meets the next
+        // name: >> takes nothing after the whitespace, stores 0 and fails.
+        x = 0;
+        line += feeds;
+        return In_place{p, std::ios_base::failbit};
+    }
     const char* q = p;
     const bool minus = q != e && *q == '-';
     if (q != e && (*q == '-' || *q == '+'))
@@ -266,7 +281,7 @@ const char* numeral_in_place(const char* p, const char* e, double& x, std::uint6
     }
     // What ends the numeral must lie in the area, and be no exponent.
     if (q == e || digits + fraction == 0 || *q == 'e' || *q == 'E')
-        return nullptr;
+        return In_place{nullptr, std::ios_base::goodbit};
     if (digits + fraction <= 19 && m <= (std::uint64_t{1} << 53) && fraction <= 22) {
         // Both operands are exact, so the one rounding of the quotient is
         // the correct rounding of the numeral (doubles are evaluated as
@@ -277,10 +292,10 @@ const char* numeral_in_place(const char* p, const char* e, double& x, std::uint6
         std::ios_base::iostate err = std::ios_base::goodbit;
         convert(p, q, x, err);
         if (err != std::ios_base::goodbit)
-            return nullptr;
+            return In_place{nullptr, std::ios_base::goodbit};
     }
     line += feeds;
-    return q;
+    return In_place{q, std::ios_base::goodbit};
 }
 
 // Reads the name that lies whole in [p, e) after whitespace, with what ends
@@ -310,8 +325,11 @@ std::istream& read_grade(std::istream& is, double& x, std::uint64_t& line)
         return is;
     std::streambuf& sb = *is.rdbuf();
     const char* const start = Get_area::next(sb);
-    if (const char* end = numeral_in_place(start, Get_area::end(sb), x, line)) {
-        Get_area::advance(sb, static_cast<std::size_t>(end - start));
+    const In_place decided = numeral_in_place(start, Get_area::end(sb), x, line);
+    if (decided.end != nullptr) {
+        Get_area::advance(sb, static_cast<std::size_t>(decided.end - start));
+        if (decided.state != std::ios_base::goodbit)
+            is.setstate(decided.state);
         return is;
     }
     if (!skip_space(is, line))
