@@ -1,7 +1,8 @@
 // Fuzzes reading records from arbitrary bytes: read must agree with reading
 // by >>, leave the stream clear after every record, carry no grade over from
-// one record to the next; compare must order the records strictly; grading
-// must throw exactly for the records without homework.
+// one record to the next, and read alike wherever the ends of its buffer
+// fall; compare must order the records strictly; grading must throw
+// exactly for the records without homework.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "Student_info.h"
 #include "grade.h"
+#include "support.h"
 
 namespace {
 
@@ -61,6 +63,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(ours.tellg() == theirs.tellg());
         check(!s.name.empty());
         vs.push_back(s);
+    }
+
+    // The same text shown a few bytes at a time: the same records and lines.
+    Chunked_buffer chunks(text, size == 0 ? 0 : data[0] % 9);
+    std::istream chunked(&chunks);
+    std::istringstream whole(text);
+    Text_position at_chunked, at_whole;
+    for (std::size_t i = 0;; ++i) {
+        const bool a = static_cast<bool>(read(chunked, s, at_chunked));
+        const bool b = static_cast<bool>(read(whole, t, at_whole));
+        check(a == b && at_chunked.line == at_whole.line);
+        if (!a)
+            break;
+        check(same(s, t) && i < vs.size() && same(s, vs[i]));
+        check(at_chunked.record_line == at_whole.record_line);
     }
 
     for (const Student_info& x : vs) {

@@ -282,51 +282,6 @@ TEST(ReadGradeTest, FailingBufferSetsStateAsExtractionDoes)
 
 namespace {
 
-// A buffer that shows its text `chunk` bytes at a time, so that tokens
-// straddle the ends of its get area; with chunk 0 it has no get area at
-// all and gives one character at a time. Its position can be told.
-class Chunked_buffer : public std::streambuf {
-public:
-    Chunked_buffer(std::string text, std::size_t chunk) : text_(std::move(text)), chunk_(chunk) {}
-
-protected:
-    int_type underflow() override
-    {
-        if (gptr() != egptr())
-            return traits_type::to_int_type(*gptr());
-        if (shown_ == text_.size())
-            return traits_type::eof();
-        if (chunk_ == 0)
-            return traits_type::to_int_type(text_[shown_]);
-        char* const first = &text_[shown_];
-        const std::size_t n = std::min(chunk_, text_.size() - shown_);
-        setg(first, first, first + n);
-        shown_ += n;
-        return traits_type::to_int_type(*first);
-    }
-
-    int_type uflow() override
-    {
-        if (chunk_ != 0)
-            return std::streambuf::uflow();
-        if (shown_ == text_.size())
-            return traits_type::eof();
-        return traits_type::to_int_type(text_[shown_++]);
-    }
-
-    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override
-    {
-        if (off != 0 || dir != std::ios_base::cur)
-            return pos_type(off_type(-1));
-        return pos_type(static_cast<off_type>(shown_) - (egptr() - gptr()));
-    }
-
-private:
-    std::string text_;
-    std::size_t chunk_;
-    std::size_t shown_ = 0;  // the bytes shown so far, in the get area or before it
-};
-
 // Ours on a chunked buffer against ours on the whole text: the same values,
 // states and positions on every platform, wherever the chunks end.
 template <class T>
