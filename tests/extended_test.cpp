@@ -127,20 +127,37 @@ bool bit(const Exact& v, int i)
 // The position of the highest set bit, or -1 for zero.
 int top(const Exact& v)
 {
-    for (int i = limbs * 32 - 1; i >= 0; --i)
-        if (bit(v, i))
-            return i;
+    for (int limb = limbs - 1; limb >= 0; --limb)
+        for (int i = 31; v.m[static_cast<std::size_t>(limb)] != 0 && i >= 0; --i)
+            if (bit(v, 32 * limb + i))
+                return 32 * limb + i;
     return -1;
 }
 
-Exact shifted_left(Exact v, int shift)
+// v * 2^shift, shift >= 0, limb by limb.
+Exact shifted_left(const Exact& v, int shift)
 {
     Exact r{v.negative, {}};
-    for (int i = 0; i + shift < limbs * 32; ++i)
-        if (bit(v, i))
-            r.m[static_cast<std::size_t>((i + shift) / 32)] |= std::uint32_t{1}
-                                                               << ((i + shift) % 32);
+    const int limb_shift = shift / 32, bit_shift = shift % 32;
+    for (int i = limbs - 1; i >= limb_shift; --i) {
+        const std::uint64_t pair =
+            std::uint64_t{v.m[static_cast<std::size_t>(i - limb_shift)]} << 32 |
+            (i - limb_shift > 0 ? v.m[static_cast<std::size_t>(i - limb_shift - 1)] : 0U);
+        r.m[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(pair >> (32 - bit_shift));
+    }
     return r;
+}
+
+// Whether any bit below position n is set.
+bool any_below(const Exact& v, int n)
+{
+    for (int limb = 0; 32 * (limb + 1) <= n; ++limb)
+        if (v.m[static_cast<std::size_t>(limb)] != 0)
+            return true;
+    for (int i = n - n % 32; i < n; ++i)
+        if (bit(v, i))
+            return true;
+    return false;
 }
 
 int compare_magnitudes(const Exact& a, const Exact& b)
@@ -195,14 +212,13 @@ Exact rounded(const Exact& v, int digits, int least)
     const int lsb = std::max(top(v) - digits + 1, least + offset);
     if (lsb <= 0)
         return v;
-    bool sticky = false;
-    for (int i = 0; i < lsb - 1; ++i)
-        sticky = sticky || bit(v, i);
-    const bool up = bit(v, lsb - 1) && (sticky || bit(v, lsb));
-    Exact r{v.negative, {}};
-    for (int i = lsb; i < limbs * 32; ++i)
-        if (bit(v, i))
-            r.m[static_cast<std::size_t>(i / 32)] |= std::uint32_t{1} << (i % 32);
+    const bool up = bit(v, lsb - 1) && (any_below(v, lsb - 1) || bit(v, lsb));
+    Exact r = v;  // less the bits below lsb
+    for (int limb = 0; 32 * limb < lsb; ++limb) {
+        const int below = std::min(lsb - 32 * limb, 32);
+        r.m[static_cast<std::size_t>(limb)] &=
+            below == 32 ? 0U : ~((std::uint32_t{1} << below) - 1);
+    }
     if (up) {
         Exact unit{false, {}};
         unit.m[static_cast<std::size_t>(lsb / 32)] = std::uint32_t{1} << (lsb % 32);
@@ -397,7 +413,7 @@ class ExactReferenceTest : public testing::TestWithParam<SumClass> {};
 TEST_P(ExactReferenceTest, EveryStepRoundsAsTheExactResultRoundedOnce)
 {
     std::mt19937_64 rng(2026);
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 50000; ++i) {
         const Sum s = GetParam().draw(rng);
         const Extended p = multiply(s.a, s.b), q = multiply(s.c, s.d);
         const Exact rp = reference_product(s.a, s.b), rq = reference_product(s.c, s.d);
@@ -428,7 +444,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AddTest, AgreesWithTheReferenceOnAnyOperands)
 {
     std::mt19937_64 rng(64);
-    for (int i = 0; i < 40000; ++i) {
+    for (int i = 0; i < 100000; ++i) {
         const int e = static_cast<int>(rng() % 2000) - 1000;
         const bool hair = i % 2 == 0;
         const Extended a{
@@ -448,7 +464,7 @@ TEST(SoftGradeTest, AgreesWithTheReferenceOnGradesThatCancel)
 {
     // 0.2 m + 0.4 f + 0.4 h with h near -(m / 2 + f): all but a few bits cancel.
     std::mt19937_64 rng(60);
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 50000; ++i) {
         const double m = static_cast<double>(rng() % 1000000000000);
         const double f = static_cast<double>(rng() % 1000000000000);
         const double h = nudged(-(m / 2 + f), static_cast<int>(rng() % 9) - 4);
