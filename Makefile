@@ -82,7 +82,7 @@ fuzz:
 # each against the build that compiles it. Silent when all is clean.
 lint:
 	$(call needs,build test lint bench)
-	$(call configure_and_build,dev)
+	$(call configure,dev)
 	@tools/lint
 
 # The program and the whole suite, cross-built for armhf, i386, s390x, arm64
