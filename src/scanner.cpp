@@ -286,7 +286,8 @@ In_place numeral_in_place(const char* p, const char* e, double& x, std::uint64_t
         // Both operands are exact, so the one rounding of the quotient is
         // the correct rounding of the numeral (doubles are evaluated as
         // doubles: see median.cpp).
-        const double v = static_cast<double>(m) / exact_powers_of_ten[fraction];
+        const double whole = static_cast<double>(m);
+        const double v = fraction == 0 ? whole : whole / exact_powers_of_ten[fraction];
         x = minus ? -v : v;
     } else {
         std::ios_base::iostate err = std::ios_base::goodbit;
