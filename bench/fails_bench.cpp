@@ -1,8 +1,10 @@
-// Micro-benchmarks: reading records from a stream, and extracting the
-// failing students, at growing class sizes.
+// Micro-benchmarks: reading records from a stream, extracting the failing
+// students, and ordering them by name (whole records by compare, against
+// the report's compact lines), at growing class sizes.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "Student_info.h"
 #include "class_file.h"
 #include "fails_iters.h"
+#include "report.h"
 
 namespace {
 
@@ -59,6 +62,45 @@ void BM_extract_fails(benchmark::State& state)
 }
 BENCHMARK(BM_extract_fails)
     ->ArgsProduct({{1 << 10, 1 << 13, 1 << 16, 1 << 19}, {0, 30, 100}})
+    ->Unit(benchmark::kMillisecond);
+
+// All students fail: the order of a whole class by name.
+void BM_sort_records(benchmark::State& state)
+{
+    const std::vector<Student_info> all =
+        read_class(class_text(static_cast<std::size_t>(state.range(0)), 1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<Student_info> fails = all;
+        state.ResumeTiming();
+        std::sort(fails.begin(), fails.end(), compare);
+        benchmark::DoNotOptimize(fails.data());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_sort_records)
+    ->RangeMultiplier(8)
+    ->Range(1 << 13, 1 << 19)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_sort_lines(benchmark::State& state)
+{
+    Report all;
+    for (const Student_info& s :
+         read_class(class_text(static_cast<std::size_t>(state.range(0)), 1)))
+        add_line(all, s);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Report r = all;
+        state.ResumeTiming();
+        sort_lines(r);
+        benchmark::DoNotOptimize(r.lines.data());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_sort_lines)
+    ->RangeMultiplier(8)
+    ->Range(1 << 13, 1 << 19)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
