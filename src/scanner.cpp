@@ -24,6 +24,24 @@ bool is_space(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// Returns the first character of [p, e) that is not whitespace, or e,
+// adding to feeds the line feeds passed on the way.
+const char* after_space(const char* p, const char* e, std::uint64_t& feeds)
+{
+    for (; p != e && is_space(*p); ++p)
+        feeds += *p == '\n' ? 1 : 0;
+    return p;
+}
+
+// Returns where a name that starts at p ends: the first whitespace in
+// [p, e), or e.
+const char* name_end(const char* p, const char* e)
+{
+    while (p != e && !is_space(*p))
+        ++p;
+    return p;
+}
+
 // The get area of any stream buffer. Its members are protected, but a
 // pointer to them formed in a derived class serves on every buffer, so the
 // characters already buffered are scanned where they lie.
@@ -105,10 +123,7 @@ bool skip_space(std::istream& is, std::uint64_t& line)
 {
     const std::ios_base::iostate err = guarded([&is, &line] {
         const bool end = scan(*is.rdbuf(), [&line](const char* p, const char* e) {
-            const char* q = p;
-            for (; q != e && is_space(*q); ++q)
-                line += *q == '\n' ? 1 : 0;
-            return static_cast<std::size_t>(q - p);
+            return static_cast<std::size_t>(after_space(p, e, line) - p);
         });
         return end ? std::ios_base::eofbit : std::ios_base::goodbit;
     });
@@ -256,8 +271,7 @@ struct In_place {
 In_place numeral_in_place(const char* p, const char* e, double& x, std::uint64_t& line)
 {
     std::uint64_t feeds = 0;
-    for (; p != e && is_space(*p); ++p)
-        feeds += *p == '\n' ? 1 : 0;
+    p = after_space(p, e, feeds);
     if (p == e)
         return In_place{nullptr, std::ios_base::goodbit};
     if (!is_digit(*p) && *p != '+' && *p != '-' && *p != '.') {
@@ -306,11 +320,8 @@ In_place numeral_in_place(const char* p, const char* e, double& x, std::uint64_t
 const char* name_in_place(const char* p, const char* e, std::string& name, std::uint64_t& line)
 {
     std::uint64_t feeds = 0;
-    for (; p != e && is_space(*p); ++p)
-        feeds += *p == '\n' ? 1 : 0;
-    const char* q = p;
-    while (q != e && !is_space(*q))
-        ++q;
+    p = after_space(p, e, feeds);
+    const char* const q = name_end(p, e);
     if (q == p || q == e)
         return nullptr;
     name.assign(p, q);
@@ -388,9 +399,7 @@ std::istream& read_name(std::istream& is, std::string& name, std::uint64_t& line
     name.clear();
     std::ios_base::iostate err = guarded([&is, &name] {
         const bool end = scan(*is.rdbuf(), [&name](const char* p, const char* e) {
-            const char* q = p;
-            while (q != e && !is_space(*q))
-                ++q;
+            const char* const q = name_end(p, e);
             name.append(p, q);
             return static_cast<std::size_t>(q - p);
         });
