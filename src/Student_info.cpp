@@ -13,7 +13,7 @@ bool compare(const Student_info& x, const Student_info& y)
 std::istream& read(std::istream& is, Student_info& s, Text_position& at)
 {
     read_name(is, s.name, at.line);
-    // A name holds no line feed, so the record begins on the line reached.
+    // A name holds no line end, so the record begins on the line reached.
     at.record_line = at.line;
     read_grade(is, s.midterm, at.line);
     read_grade(is, s.final, at.line);

@@ -35,7 +35,8 @@ std::istream& read(std::istream& is, Student_info& s, Text_position& at);
 
 // Replaces hw with the grades read from in up to the first text that is not a
 // grade, then clears the stream's state, and returns in. On a failed stream it
-// does nothing. The form with line adds to it the line feeds read.
+// does nothing. The form with line adds to it the line ends read
+// (a line feed, a carriage return, or the two together).
 std::istream& read_hw(std::istream& in, std::vector<double>& hw);
 std::istream& read_hw(std::istream& in, std::vector<double>& hw, std::uint64_t& line);
 

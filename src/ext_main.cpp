@@ -1,11 +1,15 @@
+// SPDX-License-Identifier: MIT
 // fails: reads student records from standard input and writes, in name order,
 // the name and final grade of every student whose grade is below 60.
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "input_buffer.h"
+#include "printable.h"
 #include "run.h"
 
 namespace {
@@ -25,23 +29,40 @@ const char* const usage =
     "Exit status: 0 if all input was read and the report written; 1, with a\n"
     "message on standard error, if a student has no homework, a record cannot\n"
     "be read, reading or writing fails, or memory runs out; 2 for any argument\n"
-    "but a single --help or --version.\n"
+    "but a single --help or --version (or a lone --, which ends the options).\n"
     "\n"
     "Full documentation: the manual page, man/fails.1 in the sources\n"
     "(man fails once installed).\n";
 
-// word as the shell would take it back: quoted unless it is plain.
-std::string shell_word(const std::string& word)
+const char* const version = "fails " FAILS_VERSION "\n";
+
+// Refuses the argument wrong, with a hint where it may be the class file,
+// and returns the status of a wrong command line.
+int refuse(const std::string& wrong, bool file_hint)
 {
-    const bool plain = !word.empty() &&
-                       word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                                              "0123456789._/+,:@%-") == std::string::npos;
-    if (plain)
-        return word;
-    std::string quoted = "'";
-    for (const char c : word)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
+    std::cerr << "fails: unexpected argument " << shell_quoted(wrong, true) << '\n';
+    if (file_hint && !wrong.empty())
+        std::cerr << "fails: the class file is read from standard input: fails < "
+                  << shell_quoted(wrong, false) << '\n';
+    std::cerr << "Try 'fails --help' for more information.\n";
+    return 2;
+}
+
+// Memory held back for the last words of a run that runs out of it:
+// throwing std::bad_alloc and writing the message need a little memory
+// themselves, and at the very edge there may be none left. The handler of a
+// failed allocation is one for the whole process, so what it frees is too.
+// It comes from malloc: some libraries make even a nothrow new throw inside.
+void* reserve = nullptr;
+const std::size_t reserve_size = std::size_t{64} * 1024;
+
+// Frees the reserve at the first failed allocation and steps aside: the
+// allocation is tried again, and if it fails again it throws.
+void release_reserve()
+{
+    std::free(reserve);
+    reserve = nullptr;
+    std::set_new_handler(nullptr);
 }
 
 }  // namespace
@@ -49,26 +70,32 @@ std::string shell_word(const std::string& word)
 int main(int argc, char** argv)
 {
     if (argc > 1) {
-        // --help or --version alone; anything else, or after them, is wrong.
         const std::string first = argv[1];
-        const bool option = first == "--help" || first == "--version";
-        if (option && argc == 2)
-            return print(
-                std::cout, std::cerr, first == "--help" ? usage : "fails " FAILS_VERSION "\n");
-        const std::string wrong = argv[option ? 2 : 1];
-        std::cerr << "fails: unexpected argument '" << wrong << "'\n";
-        // Most likely the class file, named where it should be redirected.
-        if (wrong.empty() || wrong[0] != '-')
-            std::cerr << "fails: the class file is read from standard input: fails < "
-                      << shell_word(wrong) << '\n';
-        std::cerr << "Try 'fails --help' for more information.\n";
-        return 2;
+        // "--" ends the options: what follows it can only be a file name.
+        if (first == "--") {
+            if (argc > 2)
+                return refuse(argv[2], true);
+        } else {
+            // --help or --version alone; anything else, or after them, is
+            // wrong; a word that is no option is most likely the class file.
+            const bool option = first == "--help" || first == "--version";
+            if (option && argc == 2)
+                return print(std::cout, std::cerr, first == "--help" ? usage : version);
+            const std::string wrong = argv[option ? 2 : 1];
+            return refuse(wrong, wrong.empty() || wrong[0] != '-');
+        }
     }
 
-    // Neither changes what is read or written: standard output is written
-    // only after all of standard input has been read.
-    std::ios_base::sync_with_stdio(false);
-    // Standard input in large blocks, read straight into the block.
+    reserve = std::malloc(reserve_size);
+    if (reserve == nullptr) {
+        std::fputs("fails: out of memory\n", stderr);
+        return 1;
+    }
+    std::set_new_handler(release_reserve);
+
+    // Standard input in large blocks, read straight into the block; the
+    // block is allocated at the first read, where running out of memory is
+    // reported as anywhere else in the run.
     std::setvbuf(stdin, nullptr, _IONBF, 0);
     Input_buffer buffer(stdin);
     std::istream in(&buffer);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The report of failing students: compact lines, sorted by name, written.
 
 #include "report.h"
@@ -6,7 +7,6 @@
 #include <charconv>  // and whether it converts doubles: __cpp_lib_to_chars
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "grade.h"
 
@@ -24,28 +24,24 @@ std::uint64_t key_part(const std::string& name, std::size_t part)
     return key;
 }
 
-void append_name(std::string& line, const Report& r, const Report_line& l)
+// Writes into p the name of l, which fits in its key; returns its end.
+char* put_inline_name(char* p, const Report_line& l)
 {
-    if (l.size > inline_size) {
-        line.append(r.names.data() + l.first, l.size);
-        return;
-    }
     for (std::size_t i = 0; i < l.size; ++i)
-        line += static_cast<char>((l.key[i / 8] >> (56 - 8 * (i % 8))) & 0xFF);
+        *p++ = static_cast<char>((l.key[i / 8] >> (56 - 8 * (i % 8))) & 0xFF);
+    return p;
 }
 
-// Appends g as %g writes it: six significant digits, general notation.
-void append_grade(std::string& line, double g)
+// Writes into [p, e) g as %g writes it: six significant digits, general
+// notation; returns its end. Room for 32 characters is enough.
+char* put_grade(char* p, char* e, double g)
 {
-    char digits[32];
 #if defined(__cpp_lib_to_chars)
-    const std::to_chars_result r =
-        std::to_chars(digits, digits + sizeof digits, g, std::chars_format::general, 6);
-    line.append(digits, r.ptr);
+    return std::to_chars(p, e, g, std::chars_format::general, 6).ptr;
 #else
     // The program runs in the "C" locale, so the point is '.'.
-    const int n = std::snprintf(digits, sizeof digits, "%g", g);
-    line.append(digits, static_cast<std::size_t>(n));
+    const int n = std::snprintf(p, static_cast<std::size_t>(e - p), "%g", g);
+    return p + n;
 #endif
 }
 
@@ -83,18 +79,27 @@ void sort_lines(Report& r)
 
 bool write_lines(std::ostream& out, const Report& r)
 {
-    // Straight to the buffer, each line in one piece and then flushed: at
-    // many failing students the one write per line is what the run costs.
+    // Each line is put together on the stack, a long name written from where
+    // the report keeps it: writing takes no memory that could run out, so a
+    // report is written whole or not at all. At many failing students the
+    // one write per line is what the run costs.
     std::streambuf* const sb = out.rdbuf();
-    std::string line;
+    char line[inline_size + 1 + 32 + 1];
+    char* const line_end = line + sizeof line;
     for (const Report_line& l : r.lines) {
-        line.clear();
-        append_name(line, r, l);
-        line += ' ';
-        append_grade(line, l.grade);
-        line += '\n';
-        const auto size = static_cast<std::streamsize>(line.size());
-        if (!out.good() || sb->sputn(line.data(), size) != size || sb->pubsync() == -1) {
+        bool put = out.good();
+        char* p = line;
+        if (l.size > inline_size) {
+            const auto size = static_cast<std::streamsize>(l.size);
+            put = put && sb->sputn(r.names.data() + l.first, size) == size;
+        } else {
+            p = put_inline_name(p, l);
+        }
+        *p++ = ' ';
+        p = put_grade(p, line_end - 1, l.grade);
+        *p++ = '\n';
+        const auto size = static_cast<std::streamsize>(p - line);
+        if (!put || sb->sputn(line, size) != size || sb->pubsync() == -1) {
             out.setstate(std::ios_base::badbit);
             return false;
         }

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: MIT
 // One run: the class file read a batch at a time, the failing students
 // gathered, the report or the messages written.
 
 #include "run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 
 #include "Student_info.h"
 #include "fails_iters.h"
+#include "printable.h"
 #include "report.h"
 
 namespace {
@@ -31,10 +34,11 @@ std::ostream& complain(std::ostream& err)
     return err << "fails: ";
 }
 
-// Where a message about a record points: "line N: NAME: ".
+// Where a message about a record points: "line N: NAME: ", the name shown
+// safely and cut short, so that what a message keeps stays small.
 std::string located(std::uint64_t line, const std::string& name)
 {
-    return "line " + std::to_string(line) + ": " + name + ": ";
+    return "line " + std::to_string(line) + ": " + shown_name(name) + ": ";
 }
 
 // Reports a failed read or write with the reason the system gave, if any.
@@ -54,8 +58,7 @@ struct Reading {
     std::uint64_t idle_count = 0;
     bool read_error = false;
     int read_errno = 0;
-    std::string stopped_at;  // the name of the unreadable record, if any
-    std::uint64_t stopped_line = 0;
+    std::string stopped_at;  // where the unreadable record is, if any
 };
 
 // Reads every record of in, a batch at a time into records that are used
@@ -78,8 +81,8 @@ Reading read_class(std::istream& in)
             if (!read(in, s, at)) {
                 r.read_error = in.bad();
                 r.read_errno = errno;
-                r.stopped_at = s.name;
-                r.stopped_line = at.record_line;
+                if (!s.name.empty())
+                    r.stopped_at = located(at.record_line, s.name);
                 more = false;
                 break;
             }
@@ -111,22 +114,28 @@ int report(std::istream& in, std::ostream& out, std::ostream& err)
         return system_error(err, "read error", r.read_errno);
 
     const bool unreadable = !r.stopped_at.empty();
+    bool written = true;
     if (r.idle_count == 0) {
         sort_lines(r.report);
         errno = 0;
-        if (!write_lines(out, r.report))
-            return system_error(err, "write error", errno);
+        written = write_lines(out, r.report);
+        if (!written)
+            system_error(err, "write error", errno);
     } else {
         err << r.idle;
-        if (r.idle_count > named_idle)
-            complain(err) << r.idle_count - named_idle << " more students have done no homework\n";
+        const std::uint64_t more = r.idle_count - std::min(r.idle_count, named_idle);
+        if (more == 1)
+            complain(err) << "1 more student has done no homework\n";
+        else if (more > 1)
+            complain(err) << more << " more students have done no homework\n";
     }
+    // A failed write does not hide what is wrong with the class file.
     if (unreadable)
         complain(err)
-            << located(r.stopped_line, r.stopped_at)
+            << r.stopped_at
             << "midterm or final grade missing or not a number; the input after it was not "
                "read\n";
-    return unreadable || r.idle_count != 0 ? EXIT_FAILURE : EXIT_SUCCESS;
+    return unreadable || r.idle_count != 0 || !written ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 
 }  // namespace

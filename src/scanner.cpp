@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scanner: names and numerals read in place from a stream buffer's
 // characters, a run of the buffer at a time, as formatted extraction would.
 
@@ -25,11 +26,20 @@ bool is_space(char c)
 }
 
 // Returns the first character of [p, e) that is not whitespace, or e,
-// adding to feeds the line feeds passed on the way.
-const char* after_space(const char* p, const char* e, std::uint64_t& feeds)
+// adding to ends the line ends passed on the way: each line feed, and each
+// carriage return that no line feed follows (CR LF is one line end). cr
+// tells whether the text before p ended in a carriage return not yet
+// counted, and is left telling it of the text before the result.
+const char* after_space(const char* p, const char* e, std::uint64_t& ends, bool& cr)
 {
-    for (; p != e && is_space(*p); ++p)
-        feeds += *p == '\n' ? 1 : 0;
+    for (; p != e && is_space(*p); ++p) {
+        ends += *p == '\n' ? 1 : (cr ? 1 : 0);
+        cr = *p == '\r';
+    }
+    if (p != e && cr) {
+        ++ends;
+        cr = false;
+    }
     return p;
 }
 
@@ -117,14 +127,18 @@ bool begin_extraction(std::istream& is)
 }
 
 // Skips whitespace (of the "C" locale) as the sentry of a formatted
-// extraction does, counting line feeds into line. Returns false, with the
+// extraction does, counting line ends into line. Returns false, with the
 // stream failed, when there is nothing to read.
 bool skip_space(std::istream& is, std::uint64_t& line)
 {
     const std::ios_base::iostate err = guarded([&is, &line] {
-        const bool end = scan(*is.rdbuf(), [&line](const char* p, const char* e) {
-            return static_cast<std::size_t>(after_space(p, e, line) - p);
+        // Whitespace is always skipped whole, so a carriage return that ends
+        // one run of the buffer is decided by the next.
+        bool cr = false;
+        const bool end = scan(*is.rdbuf(), [&line, &cr](const char* p, const char* e) {
+            return static_cast<std::size_t>(after_space(p, e, line, cr) - p);
         });
+        line += cr ? 1 : 0;
         return end ? std::ios_base::eofbit : std::ios_base::goodbit;
     });
     if (err == std::ios_base::goodbit)
@@ -266,12 +280,13 @@ struct In_place {
 
 // Reads the numeral that lies whole in [p, e) after whitespace, with what
 // ends it (most grades are short decimals), or finds that none starts
-// there; stores in x what >> stores, and adds to line the line feeds in
+// there; stores in x what >> stores, and adds to line the line ends in
 // the whitespace, when it decides.
 In_place numeral_in_place(const char* p, const char* e, double& x, std::uint64_t& line)
 {
     std::uint64_t feeds = 0;
-    p = after_space(p, e, feeds);
+    bool cr = false;
+    p = after_space(p, e, feeds, cr);
     if (p == e)
         return In_place{nullptr, std::ios_base::goodbit};
     if (!is_digit(*p) && *p != '+' && *p != '-' && *p != '.') {
@@ -316,11 +331,12 @@ In_place numeral_in_place(const char* p, const char* e, double& x, std::uint64_t
 // Reads the name that lies whole in [p, e) after whitespace, with what ends
 // it: returns where it ends and stores it in name, or returns nullptr (and
 // consumes nothing) where the general reading must decide. Adds to line
-// the line feeds in the whitespace.
+// the line ends in the whitespace.
 const char* name_in_place(const char* p, const char* e, std::string& name, std::uint64_t& line)
 {
     std::uint64_t feeds = 0;
-    p = after_space(p, e, feeds);
+    bool cr = false;
+    p = after_space(p, e, feeds, cr);
     const char* const q = name_end(p, e);
     if (q == p || q == e)
         return nullptr;

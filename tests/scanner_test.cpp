@@ -318,16 +318,17 @@ TEST(ReadNameTest, NamesAcrossTheEndsOfTheBufferReadAsWhole)
                 << "chunk " << chunk << ", text: " << t;
 }
 
-// Line feeds skipped before a token are counted; the others are not yet.
+// Line ends skipped before a token are counted; the others are not yet. A
+// line feed, a carriage return and the two together each end a line.
 struct LineCase {
     std::string text;
-    std::uint64_t after_first;   // line feeds counted by the first read
+    std::uint64_t after_first;   // line ends counted by the first read
     std::uint64_t after_second;  // and by the second
 };
 
 class LineCountTest : public testing::TestWithParam<LineCase> {};
 
-TEST_P(LineCountTest, CountsTheLineFeedsSkipped)
+TEST_P(LineCountTest, CountsTheLineEndsSkipped)
 {
     const LineCase& c = GetParam();
     for (const std::size_t chunk : std::vector<std::size_t>{0, 1, 3, 64}) {
@@ -354,7 +355,9 @@ TEST_P(LineCountTest, CountsTheLineFeedsSkipped)
 INSTANTIATE_TEST_SUITE_P(Texts, LineCountTest,
                          testing::Values(LineCase{"1 2", 0, 0}, LineCase{"\n1\n2\n", 1, 2},
                                          LineCase{"\r\n\r\n\t1\r\n", 2, 3},
-                                         LineCase{"\n\n\n", 3, 3}, LineCase{"\v\f\r 7 \n\n8", 0, 2},
+                                         LineCase{"\n\n\n", 3, 3}, LineCase{"\v\f\r 7 \n\n8", 1, 3},
+                                         LineCase{"\r1\r\r2\r", 1, 3},
+                                         LineCase{"\r\r\n\n\r1 2", 4, 4}, LineCase{"1\r", 0, 1},
                                          LineCase{"", 0, 0}));
 
 // A stream buffer that counts how often it is asked to flush.

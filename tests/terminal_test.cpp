@@ -74,7 +74,8 @@ int main(int argc, char** argv)
 
     // Two classes, each ended by an end of file: the program must take the
     // first alone.
-    const std::string typed = std::string("Ann 0 0 0\n") + end_of_file + "Cid 0 0 0\n" + end_of_file;
+    const std::string typed =
+        std::string("Ann 0 0 0\n") + end_of_file + "Cid 0 0 0\n" + end_of_file;
     if (write(master, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size()))
         return fail("cannot type on the terminal");
 
