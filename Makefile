@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A thin front to the CMake presets. The two commands that matter:
 #   make run    install what building needs, build the program, run it on
 #               examples/students.txt
@@ -33,7 +34,7 @@ define configure_and_build
 	@$(CMAKE) --build --preset $(1) -j $(JOBS) $(if $(2),--target $(2))
 endef
 
-.PHONY: all build run test test-soft test-libcxx sanitize fuzz lint cross install package clean
+.PHONY: all build run test test-soft test-libcxx sanitize fuzz lint cross install package release clean
 
 all: build
 
@@ -98,12 +99,23 @@ install:
 	$(call configure_and_build,release)
 	@$(CMAKE) --install build-release --prefix $(PREFIX)
 
-# A Debian package of the same, in build-release/, checked by lintian.
+# A Debian package of the same, in build-release/, checked by lintian; its
+# time stamps are those of the sources, so the same sources give the same
+# bytes.
 package:
 	$(call needs,build package)
 	$(call configure_and_build,release)
-	@cd build-release && cpack > cpack.log 2>&1 || { cat cpack.log; exit 1; }
+	@cd build-release && SOURCE_DATE_EPOCH=$$(../tools/source-date-epoch) cpack > cpack.log 2>&1 || \
+	    { cat cpack.log; exit 1; }
 	@tools/check-package build-release/fails_*.deb
 
+# The release in dist/: an archive for each platform, the Debian package, the
+# source archive and SHA256SUMS, every platform tested first.
+release:
+	$(call needs,build test package cross)
+	$(call configure_and_build,dev)
+	$(call configure_and_build,release)
+	@JOBS=$(JOBS) FAILS_WERROR=$(FAILS_WERROR) tools/release build build-release
+
 clean:
-	rm -rf build build-*
+	rm -rf build build-* dist

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Deterministic class files: names unique, grades far from 60.
 
 #include "class_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef FAILS_BENCH_CLASS_FILE_H
 #define FAILS_BENCH_CLASS_FILE_H
 

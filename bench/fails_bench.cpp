@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Micro-benchmarks: reading records from a stream, extracting the failing
 // students, and ordering them by name (whole records by compare, against
 // the report's compact lines), at growing class sizes.

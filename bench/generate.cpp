@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // generate: writes a deterministic class file on standard output.
 // Usage: generate STUDENTS FAILING MAX_HOMEWORK SEED
 

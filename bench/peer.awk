@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The same report by other means, to measure the program against: grades one
 # record a line (name, midterm, final, homework...) and prints the failing
 # students unsorted, for `LC_ALL=C sort` to order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes reading records from arbitrary bytes: read must agree with reading
 // by >>, leave the stream clear after every record, carry no grade over from
 // one record to the next, and read alike wherever the ends of its buffer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes a whole run from input bytes to report: the status is 0 with
 // nothing on the error stream, or 1 with message lines; report lines are
 // "name grade" with names in byte order and grades below 60 as printed; a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The student record: reading it from a stream, and its order by name.
 
 #include "Student_info.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef FAILS_STUDENT_INFO_H
 #define FAILS_STUDENT_INFO_H
 

@@ -31,10 +31,13 @@ const char* const usage =
     "be read, reading or writing fails, or memory runs out; 2 for any argument\n"
     "but a single --help or --version (or a lone --, which ends the options).\n"
     "\n"
-    "Full documentation: the manual page, man/fails.1 in the sources\n"
-    "(man fails once installed).\n";
+    "Full documentation: the manual page (man fails once installed; from the\n"
+    "sources, man -l build/fails.1 after make).\n";
 
-const char* const version = "fails " FAILS_VERSION "\n";
+const char* const version =
+    "fails " FAILS_VERSION "\n"
+    "Copyright 2026 the fails developers\n"
+    "License MIT <https://opensource.org/license/mit>: free to use, change and pass on; no warranty.\n";
 
 // Refuses the argument wrong, with a hint where it may be the class file,
 // and returns the status of a wrong command line.

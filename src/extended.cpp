@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The extended format in portable integer arithmetic: 64-bit words only, so
 // that 32-bit targets compute exactly what 64-bit ones do.
 

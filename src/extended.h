@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef FAILS_EXTENDED_H
 #define FAILS_EXTENDED_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moving the failing students out of a class, in one pass.
 
 #include "fails_iters.h"

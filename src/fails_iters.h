@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef FAILS_FAILS_ITERS_H
 #define FAILS_FAILS_ITERS_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The grading rule: the three forms of grade, and the test for failing.
 
 #include "grade.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef FAILS_GRADE_H
 #define FAILS_GRADE_H
 

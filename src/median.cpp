@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The median of a list of grades.
 
 #include "median.h"

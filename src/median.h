@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef FAILS_MEDIAN_H
 #define FAILS_MEDIAN_H
 

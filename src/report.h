@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef FAILS_REPORT_H
 #define FAILS_REPORT_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef FAILS_RUN_H
 #define FAILS_RUN_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef FAILS_SCANNER_H
 #define FAILS_SCANNER_H
 

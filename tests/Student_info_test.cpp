@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of reading records, of their lines, and of the order by name.
 
 #include "Student_info.h"

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Cross-builds the program and its whole test suite for other platforms with
 # Debian's g++-TRIPLE compilers, runs the suite under qemu-user, and checks
 # that each platform writes the native report, byte for byte, on a generated
 # class file of grades next to 60 and of sums that are hard to round.
 # Usage: tests/cross.sh NATIVE-BUILD-DIR [TARGET...]
-#   targets: armhf i386 s390x arm64 ppc64el (default: all); JOBS, FAILS_WERROR
+#   targets: armhf i386 s390x arm64 ppc64el (the default), and amd64, the
+#   static native program that a release ships; JOBS, FAILS_WERROR
 # Needs the native build (for the class file and its report), googletest,
 # qemu-user and g++-TRIPLE for each target.
 set -euo pipefail
@@ -15,10 +17,10 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(armhf i386 s390x arm64 ppc64el)
 jobs=${JOBS:-$(nproc)}
 
-declare -A triple=([armhf]=arm-linux-gnueabihf [i386]=i686-linux-gnu [s390x]=s390x-linux-gnu
+declare -A triple=([amd64]=x86_64-linux-gnu [armhf]=arm-linux-gnueabihf [i386]=i686-linux-gnu [s390x]=s390x-linux-gnu
                    [arm64]=aarch64-linux-gnu [ppc64el]=powerpc64le-linux-gnu)
-declare -A cpu=([armhf]=arm [i386]=i686 [s390x]=s390x [arm64]=aarch64 [ppc64el]=ppc64le)
-declare -A qemu=([armhf]=qemu-arm [i386]=qemu-i386 [s390x]=qemu-s390x [arm64]=qemu-aarch64
+declare -A cpu=([amd64]=x86_64 [armhf]=arm [i386]=i686 [s390x]=s390x [arm64]=aarch64 [ppc64el]=ppc64le)
+declare -A qemu=([amd64]= [armhf]=qemu-arm [i386]=qemu-i386 [s390x]=qemu-s390x [arm64]=qemu-aarch64
                  [ppc64el]=qemu-ppc64le)
 
 out=build-cross
@@ -28,22 +30,24 @@ mkdir -p "$out"
 
 # one TARGET: builds, tests and compares one platform; its log is TARGET.log.
 one() {
-    local t=$1 dir=$out/$1 per=$(( (jobs + ${#targets[@]} - 1) / ${#targets[@]} ))
-    cmake -S . -B "$dir" -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR="${cpu[$t]}" \
+    local t=$1 dir=$out/$1 per=$(( (jobs + ${#targets[@]} - 1) / ${#targets[@]} )) foreign=()
+    [ -z "${qemu[$t]}" ] ||
+        foreign=(-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR="${cpu[$t]}"
+                 -DCMAKE_CROSSCOMPILING_EMULATOR="${qemu[$t]}")
+    cmake -S . -B "$dir" "${foreign[@]}" \
         -DCMAKE_CXX_COMPILER="${triple[$t]}-g++" -DCMAKE_C_COMPILER="${triple[$t]}-gcc" \
-        -DCMAKE_CROSSCOMPILING_EMULATOR="${qemu[$t]}" \
         -DCMAKE_EXE_LINKER_FLAGS=-static -DCMAKE_BUILD_TYPE=Release -DFAILS_TESTS=ON \
         -DFAILS_WERROR="${FAILS_WERROR:-OFF}" -DFAILS_GTEST_SOURCE=/usr/src/googletest &&
     cmake --build "$dir" -j "$per" &&
     ctest --test-dir "$dir" -j "$per" --output-on-failure &&
-    "${qemu[$t]}" "$dir/fails" < "$out/hard_class.txt" > "$dir/report.txt" &&
+    ${qemu[$t]} "$dir/fails" < "$out/hard_class.txt" > "$dir/report.txt" &&
     cmp "$out/native-report.txt" "$dir/report.txt" &&
     echo "cross: $t writes the native report on $(wc -l < "$out/hard_class.txt") hard records"
 }
 
 declare -A pid
 for t in "${targets[@]}"; do
-    [ -n "${triple[$t]:-}" ] || { echo "cross: unknown target $t" >&2; exit 2; }
+    [ -n "${cpu[$t]:-}" ] || { echo "cross: unknown target $t" >&2; exit 2; }
     one "$t" > "$out/$t.log" 2>&1 &
     pid[$t]=$!
 done

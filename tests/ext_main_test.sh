@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs the program on one case folder and compares what it did with the case:
 #   args    the arguments, one a line (absent: none)
 #   in      standard input

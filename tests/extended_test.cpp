@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the extended format in integer arithmetic, against exact arithmetic.
 
 #include "extended.h"

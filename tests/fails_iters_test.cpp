@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of moving the failing students out of a class.
 
 #include "fails_iters.h"

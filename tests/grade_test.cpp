@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the grading rule and of the test for failing.
 
 #include "grade.h"

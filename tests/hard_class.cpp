@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // hard_class: writes a class file whose grades lie next to 60 or are sums
 // that are hard to round, each grade written exactly (17 significant
 // digits), so that its report shows any platform that grades differently.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the stream buffer of standard input: blocks of any size, failures that persist.
 
 #include "input_buffer.h"

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs the build into a fresh prefix and runs what was installed.
 # Usage: install_test.sh BUILD-DIR [EMULATOR...]
 set -u

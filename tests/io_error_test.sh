@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs the program with ARGS from INPUT to OUTPUT, one of which fails, and
 # expects exit status 1 and exactly MESSAGE and a newline on standard error.
 # Usage: io_error_test.sh FAILS INPUT OUTPUT MESSAGE [ARG...]

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The manual page renders without a single warning and names this version.
 # Usage: man_test.sh PAGE VERSION
 set -u

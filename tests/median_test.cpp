@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the median.
 
 #include "median.h"

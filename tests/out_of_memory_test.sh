@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Under a limit on address space, input too large for memory ends the run
 # with exactly "fails: out of memory" and a newline on standard error and
 # status 1, never with an abort.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The README's table of prerequisites is the one tools/prerequisites prints.
 # Usage: readme_test.sh SOURCE-DIR
 set -u

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the report: the order of names, the lines, the flushes.
 
 #include "report.h"

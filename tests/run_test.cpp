@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of whole runs over string streams: reports, messages and statuses.
 
 #include "run.h"

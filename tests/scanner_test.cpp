@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of names and numerals against >>, across the ends of the buffer, with lines counted.
 
 #include "scanner.h"

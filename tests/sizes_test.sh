@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Sizes no one expects: a 100 MB name, numerals of ten million digits, a
 # million homework grades, 100 MB of whitespace. Each must give the report it
 # defines; where GNU time is found, the peak memory of each run is printed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef FAILS_TESTS_SUPPORT_H
 #define FAILS_TESTS_SUPPORT_H
 
