@@ -34,10 +34,10 @@ const char* const usage =
     "Full documentation: the manual page (man fails once installed; from the\n"
     "sources, man -l build/fails.1 after make).\n";
 
-const char* const version =
-    "fails " FAILS_VERSION "\n"
-    "Copyright 2026 the fails developers\n"
-    "License MIT <https://opensource.org/license/mit>: free to use, change and pass on; no warranty.\n";
+const char* const version = "fails " FAILS_VERSION "\n"
+                            "Copyright 2026 the fails developers\n"
+                            "License MIT <https://opensource.org/license/mit>: free to use, change "
+                            "and pass on; no warranty.\n";
 
 // Refuses the argument wrong, with a hint where it may be the class file,
 // and returns the status of a wrong command line.

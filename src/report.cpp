@@ -50,30 +50,38 @@ char* put_grade(char* p, char* e, double g)
 void add_line(Report& r, const Student_info& s)
 {
     const double g = grade(s);
-    r.lines.push_back(
-        Report_line{{key_part(s.name, 0), key_part(s.name, 1)}, g, r.names.size(), s.name.size()});
-    if (s.name.size() > inline_size) {
+    const bool inline_name = s.name.size() <= inline_size;
+    r.lines.push_back(Report_line{{key_part(s.name, 0), key_part(s.name, 1)},
+                                  g,
+                                  inline_name ? r.lines.size() : r.names.size(),
+                                  s.name.size()});
+    if (!inline_name)
         r.names.insert(r.names.end(), s.name.begin(), s.name.end());
-    }
 }
 
 void sort_lines(Report& r)
 {
     // The key decides almost every comparison without a look at the names.
     // Where it ties and a name fits in it, that name is a prefix of the
-    // other, so the shorter comes first.
+    // other, so the shorter comes first. Equal names have equal sizes, so
+    // both fit or neither does, and first tells their order of input: the
+    // same order from every library's sort, at no cost in memory.
     const char* const names = r.names.data();
     std::sort(r.lines.begin(), r.lines.end(), [names](const Report_line& a, const Report_line& b) {
         if (a.key[0] != b.key[0])
             return a.key[0] < b.key[0];
         if (a.key[1] != b.key[1])
             return a.key[1] < b.key[1];
-        if (a.size <= inline_size || b.size <= inline_size)
+        if (a.size != b.size && (a.size <= inline_size || b.size <= inline_size))
             return a.size < b.size;
-        const int c = std::memcmp(names + a.first + inline_size,
-                                  names + b.first + inline_size,
-                                  std::min(a.size, b.size) - inline_size);
-        return c != 0 ? c < 0 : a.size < b.size;
+        if (a.size > inline_size) {
+            const int c = std::memcmp(names + a.first + inline_size,
+                                      names + b.first + inline_size,
+                                      std::min(a.size, b.size) - inline_size);
+            if (c != 0 || a.size != b.size)
+                return c != 0 ? c < 0 : a.size < b.size;
+        }
+        return a.first < b.first;
     });
 }
 

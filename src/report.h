@@ -15,6 +15,8 @@
 // A line of the report: the name and the grade. key holds the name's first
 // 16 bytes as two big-endian numbers, zeros after a shorter name; a longer
 // name is whole at first in the report's names. size is the name's length.
+// For a name of up to 16 bytes, first is the line's position among the
+// lines added instead: either way first grows in the order lines are added.
 struct Report_line {
     std::uint64_t key[2];
     double grade;
@@ -31,7 +33,8 @@ struct Report {
 void add_line(Report& r, const Student_info& s);
 
 // Puts the lines of r in byte order of names (bytes as unsigned values, a
-// proper prefix first); lines with equal names come in no promised order.
+// proper prefix first); lines with equal names stay in the order they were
+// added.
 void sort_lines(Report& r);
 
 // Writes the lines of r to out in their order, each the name, a space, the

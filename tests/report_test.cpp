@@ -62,6 +62,27 @@ TEST(SortLinesTest, OrdersByTheBytesOfTheWholeName)
     EXPECT_EQ(written(r), expected);
 }
 
+TEST(SortLinesTest, KeepsEqualNamesInTheOrderAdded)
+{
+    // Enough equal names, short and long, among others, that a sort which
+    // does not keep them in order would shuffle them; the grade tells each
+    // one's place in the input.
+    const std::string long_name(30, 'L');
+    Report r;
+    std::string expected_short, expected_long;
+    for (int i = 0; i < 300; ++i) {
+        const double g = i;
+        add_line(r, Student_info{i % 3 == 0 ? "Sam" : long_name, g / 0.2, 0, {0}});
+        add_line(r, Student_info{"Z" + std::to_string(300 - i), 0, 0, {0}});
+        (i % 3 == 0 ? expected_short : expected_long) +=
+            (i % 3 == 0 ? "Sam " : long_name + " ") + std::to_string(i) + "\n";
+    }
+    sort_lines(r);
+    const std::string report = written(r);
+    EXPECT_EQ(report.substr(0, expected_long.size()), expected_long);
+    EXPECT_EQ(report.substr(expected_long.size(), expected_short.size()), expected_short);
+}
+
 TEST(WriteLinesTest, WritesNameSpaceGradeNewline)
 {
     Report r;
