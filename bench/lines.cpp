@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// The floor for writing a report: N lines of LENGTH bytes (the newline
+// included) on standard output, each with a write of its own, as the
+// program flushes each line of its report.
+// Usage: fails_lines N LENGTH
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fputs("usage: fails_lines N LENGTH\n", stderr);
+        return 2;
+    }
+    const unsigned long long n = std::strtoull(argv[1], nullptr, 10);
+    const std::size_t length = std::strtoul(argv[2], nullptr, 10);
+    std::string line(length == 0 ? 1 : length, 'n');
+    line.back() = '\n';
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    for (unsigned long long i = 0; i < n; ++i)
+        if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size())
+            return 1;
+    return 0;
+}
