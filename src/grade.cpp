@@ -36,7 +36,7 @@ double grade(double midterm, double final, const std::vector<double>& hw)
 {
     if (hw.empty())
         throw std::domain_error("student has done no homework");
-    return grade(midterm, final, median(hw));
+    return grade(midterm, final, median_of(hw));
 }
 
 double grade(const Student_info& s)

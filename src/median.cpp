@@ -25,3 +25,39 @@ double median(std::vector<double> vec)
     const vec_sz mid = size / 2;
     return size % 2 == 0 ? (vec[mid] + vec[mid - 1]) / 2 : vec[mid];
 }
+
+namespace {
+
+// Lists of up to this many grades are sorted on the stack.
+const vec_sz stack_size = 16;
+
+}  // namespace
+
+double median_of(const std::vector<double>& vec)
+{
+    // Most lists are a handful of grades: copying one to the heap and
+    // sorting it with the general algorithm costs more than the rest of
+    // grading. Here each grade is inserted into a sorted copy on the stack,
+    // every slot taking max(s[j-1], min(s[j], x)) with no branch on the
+    // data. The order that leaves among a 0 and a -0 may differ from
+    // std::sort's, and only a median of zero can show it: that is worked
+    // out again the exact way.
+    const vec_sz size = vec.size();
+    if (size == 0 || size > stack_size)
+        return median(vec);
+    double s[stack_size];
+    for (vec_sz i = 0; i < size; ++i) {
+        const double x = vec[i];
+        s[i] = x;
+        // Plain values, not std::min's references, compile to the
+        // processor's own minimum and maximum instructions.
+        for (vec_sz j = i; j > 0; --j) {
+            const double low = x < s[j] ? x : s[j];
+            s[j] = s[j - 1] < low ? low : s[j - 1];
+        }
+        s[0] = x < s[0] ? x : s[0];
+    }
+    const vec_sz mid = size / 2;
+    const double m = size % 2 == 0 ? (s[mid] + s[mid - 1]) / 2 : s[mid];
+    return m == 0 ? median(vec) : m;
+}

@@ -13,4 +13,8 @@ typedef std::vector<double>::size_type vec_sz;
 // "median of an empty vector" when vec is empty.
 double median(std::vector<double> vec);
 
+// Returns median(vec), the same bits, and leaves vec as it was. Throws as
+// median does.
+double median_of(const std::vector<double>& vec);
+
 #endif

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -23,6 +27,8 @@ TEST_P(MedianTest, TakesMiddleOfSortedCopy)
     const std::vector<double> before = c.values;
     EXPECT_EQ(median(c.values), c.median);
     EXPECT_EQ(c.values, before);
+    EXPECT_EQ(median_of(c.values), c.median);
+    EXPECT_EQ(c.values, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -39,6 +45,47 @@ TEST(MedianTest, EmptyListThrows)
     } catch (const std::domain_error& e) {
         EXPECT_STREQ(e.what(), "median of an empty vector");
     }
+}
+
+std::uint64_t bits(double x)
+{
+    std::uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+TEST(MedianOfTest, GivesTheBitsOfMedianOnListsOfEveryLength)
+{
+    // Lists up to past the length sorted on the stack, of few distinct
+    // grades so that ties are common, zeros of both signs among them.
+    const double grades[] = {0.0, -0.0, 1, -1, 55, 55.5, 100, -0.0, 0.0, 1e308, -1e308};
+    std::mt19937 random(2026);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(grades) - 1);
+    for (std::size_t size = 1; size <= 24; ++size) {
+        for (int round = 0; round < 400; ++round) {
+            std::vector<double> list(size);
+            for (double& g : list)
+                g = grades[pick(random)];
+            const std::vector<double> before = list;
+            ASSERT_EQ(bits(median_of(list)), bits(median(list))) << "size " << size;
+            ASSERT_EQ(list, before);
+        }
+    }
+}
+
+TEST(MedianOfTest, AZeroMedianKeepsTheSignMedianGives)
+{
+    for (const std::vector<double>& list : {std::vector<double>{0.0, -0.0, -0.0},
+                                            std::vector<double>{-0.0, 0.0, -0.0},
+                                            std::vector<double>{-0.0, -0.0},
+                                            std::vector<double>{5, -0.0, -5}}) {
+        EXPECT_EQ(std::signbit(median_of(list)), std::signbit(median(list)));
+    }
+}
+
+TEST(MedianOfTest, EmptyListThrows)
+{
+    EXPECT_THROW(median_of({}), std::domain_error);
 }
 
 }  // namespace
