@@ -46,5 +46,10 @@ double grade(const Student_info& s)
 
 bool fgrade(const Student_info& s)
 {
-    return grade(s) < 60;
+    return failing(grade(s));
+}
+
+bool failing(double grade)
+{
+    return grade < 60;
 }

@@ -23,4 +23,7 @@ double grade(const Student_info& s);
 // Returns true when the grade of s is below 60; throws as the list form does.
 bool fgrade(const Student_info& s);
 
+// Returns true when grade is below 60: the test fgrade makes of a grade.
+bool failing(double grade);
+
 #endif

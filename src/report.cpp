@@ -49,7 +49,11 @@ char* put_grade(char* p, char* e, double g)
 
 void add_line(Report& r, const Student_info& s)
 {
-    const double g = grade(s);
+    add_line(r, s, grade(s));
+}
+
+void add_line(Report& r, const Student_info& s, double g)
+{
     const bool inline_name = s.name.size() <= inline_size;
     r.lines.push_back(Report_line{{key_part(s.name, 0), key_part(s.name, 1)},
                                   g,

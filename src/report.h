@@ -29,8 +29,10 @@ struct Report {
     std::vector<Report_line> lines;
 };
 
-// Adds to r the line of s: its name and grade(s). Throws as grade does.
+// Adds to r the line of s: its name and grade(s), or the grade given, which
+// must be grade(s). Throws as grade does.
 void add_line(Report& r, const Student_info& s);
+void add_line(Report& r, const Student_info& s, double grade);
 
 // Puts the lines of r in byte order of names (bytes as unsigned values, a
 // proper prefix first); lines with equal names stay in the order they were

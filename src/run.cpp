@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Student_info.h"
-#include "fails_iters.h"
+#include "grade.h"
 #include "printable.h"
 #include "report.h"
 
@@ -62,8 +62,8 @@ struct Reading {
 };
 
 // Reads every record of in, a batch at a time into records that are used
-// again, and moves the batch's failing students out into the report. Once
-// a student without homework is found nothing is reported, so nothing more
+// again, and adds the batch's failing students to the report. Once a
+// student without homework is found nothing is reported, so nothing more
 // is graded.
 Reading read_class(std::istream& in)
 {
@@ -94,14 +94,14 @@ Reading read_class(std::istream& in)
             r.report = Report{};
             continue;
         }
-        batch.resize(n);
-        // The failing records go back into the batch, keeping what their
-        // names and lists have allocated for the records read next.
-        for (Student_info& f : extract_fails(batch)) {
-            add_line(r.report, f);
-            batch.push_back(std::move(f));
+        // Each student is graded once, and a failing one's line keeps the
+        // grade: the records stay where they are, to be read into again,
+        // and the report takes only what its lines need.
+        for (std::size_t i = 0; i < n; ++i) {
+            const double g = grade(batch[i]);
+            if (failing(g))
+                add_line(r.report, batch[i], g);
         }
-        batch.resize(batch_size);
     }
     return r;
 }
