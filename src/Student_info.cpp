@@ -13,6 +13,8 @@ bool compare(const Student_info& x, const Student_info& y)
 
 std::istream& read(std::istream& is, Student_info& s, Text_position& at)
 {
+    if (read_record_in_place(is, s.name, s.midterm, s.final, s.homework, at.line, at.record_line))
+        return is;
     read_name(is, s.name, at.line);
     // A name holds no line end, so the record begins on the line reached.
     at.record_line = at.line;

@@ -48,14 +48,19 @@ double median_of(const std::vector<double>& vec)
     double s[stack_size];
     for (vec_sz i = 0; i < size; ++i) {
         const double x = vec[i];
-        s[i] = x;
-        // Plain values, not std::min's references, compile to the
-        // processor's own minimum and maximum instructions.
+        // Going down, above is what s[j] held before this insertion (past
+        // the end, nothing: min(above, x) is x). Plain values, not
+        // std::min's references, compile to the processor's own minimum and
+        // maximum; reading each slot once, as a whole double, lets the
+        // store of the insertion before pass straight to it.
+        double above = x;
         for (vec_sz j = i; j > 0; --j) {
-            const double low = x < s[j] ? x : s[j];
-            s[j] = s[j - 1] < low ? low : s[j - 1];
+            const double below = s[j - 1];
+            const double low = x < above ? x : above;
+            s[j] = below < low ? low : below;
+            above = below;
         }
-        s[0] = x < s[0] ? x : s[0];
+        s[0] = x < above ? x : above;
     }
     const vec_sz mid = size / 2;
     const double m = size % 2 == 0 ? (s[mid] + s[mid - 1]) / 2 : s[mid];

@@ -347,6 +347,48 @@ const char* name_in_place(const char* p, const char* e, std::string& name, std::
 
 }  // namespace
 
+bool read_record_in_place(std::istream& is, std::string& name, double& midterm, double& final,
+                          std::vector<double>& hw, std::uint64_t& line, std::uint64_t& name_line)
+{
+    // Most records lie whole in the buffer's block, and reading one field
+    // at a time through the stream costs more than the fields themselves:
+    // the record is read here in one go, and the buffer advanced once.
+    if (!is.good())
+        return false;
+    std::streambuf& sb = *is.rdbuf();
+    const char* const start = Get_area::next(sb);
+    const char* const e = Get_area::end(sb);
+    std::uint64_t lines = 0;
+    const char* p = name_in_place(start, e, name, lines);
+    if (p == nullptr)
+        return false;
+    const std::uint64_t before_name = lines;
+    for (double* grade : {&midterm, &final}) {
+        const In_place d = numeral_in_place(p, e, *grade, lines);
+        if (d.end == nullptr || d.state != std::ios_base::goodbit)
+            return false;
+        p = d.end;
+    }
+    hw.clear();
+    for (;;) {
+        double x;
+        const In_place d = numeral_in_place(p, e, x, lines);
+        if (d.end == nullptr)
+            return false;
+        p = d.end;
+        if (d.state != std::ios_base::goodbit)
+            break;
+        hw.push_back(x);
+    }
+    if (is.tie() != nullptr)
+        is.tie()->flush();
+    Get_area::advance(sb, static_cast<std::size_t>(p - start));
+    is.width(0);
+    name_line = line + before_name;
+    line += lines;
+    return true;
+}
+
 std::istream& read_grade(std::istream& is, double& x, std::uint64_t& line)
 {
     if (!begin_extraction(is))

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <iostream>
 #include <string>
+#include <vector>
 
 // Extracts one grade from is into x with exactly the effect of is >> x with
 // GNU libstdc++ in the default "C" locale, on every platform: the same
@@ -27,5 +28,17 @@ std::istream& read_grade(std::istream& is, double& x);
 // and returns is. Unlike >>, it lets std::bad_alloc pass on to the caller.
 std::istream& read_name(std::istream& is, std::string& name, std::uint64_t& line);
 std::istream& read_name(std::istream& is, std::string& name);
+
+// Reads a whole record, a name, two grades and a list of grades up to the
+// first text that is no grade, where it lies in the characters is has
+// buffered, with the effect of read_name, read_grade twice and the list's
+// read_grade calls that end in a failure and a cleared state. Returns true
+// when it has done so; returns false, having consumed nothing, where the
+// record does not lie whole in the buffer, or is not plain (a grade that is
+// unreadable, long or has an exponent), or is is not good: the general
+// reading must then read it. Adds to line the line ends read, and sets
+// name_line to the line on which the name begins.
+bool read_record_in_place(std::istream& is, std::string& name, double& midterm, double& final,
+                          std::vector<double>& hw, std::uint64_t& line, std::uint64_t& name_line);
 
 #endif

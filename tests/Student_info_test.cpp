@@ -48,6 +48,24 @@ struct Outcome {
     std::string rest;
 };
 
+// The same through a buffer that shows chunk bytes at a time (see
+// Chunked_buffer), so that records end at, and straddle, its every edge.
+Outcome read_all(const std::string& text, std::size_t chunk)
+{
+    Chunked_buffer buffer(text, chunk);
+    std::istream is(&buffer);
+    Outcome out;
+    Student_info s;
+    while (read(is, s)) {
+        EXPECT_EQ(is.rdstate(), std::ios_base::goodbit) << "after " << s.name;
+        out.records.push_back({s.name, s.midterm, s.final, s.homework});
+    }
+    EXPECT_TRUE(is.fail());
+    is.clear();
+    out.rest.assign(std::istreambuf_iterator<char>(is), {});
+    return out;
+}
+
 Outcome read_all(const std::string& text)
 {
     std::istringstream is(text);
@@ -78,6 +96,13 @@ TEST_P(ReadTest, GivesRecordsThenFails)
     const Outcome got = read_all(c.text);
     EXPECT_EQ(got.records, c.records);
     EXPECT_EQ(got.rest, c.rest);
+    // A record read whole where it lies in the buffer, or field by field
+    // where it crosses an edge, is the same record.
+    for (std::size_t chunk = 0; chunk <= c.text.size() + 1; ++chunk) {
+        const Outcome chunked = read_all(c.text, chunk);
+        EXPECT_EQ(chunked.records, c.records) << "chunks of " << chunk;
+        EXPECT_EQ(chunked.rest, c.rest) << "chunks of " << chunk;
+    }
 }
 
 const Record carol{"Carol", 50, 60, {40, 55, 70}};
@@ -207,15 +232,22 @@ TEST(ReadTest, FailedStreamChangesNothing)
 TEST(ReadTest, KeepsTheLineWhereEachRecordBegins)
 {
     // Records on one line, over several, after blank lines, and the failed
-    // read at the end, which reaches the last line.
-    std::istringstream is("Ann 1 2 3 Bob 4\n5 6\n\r\n\nCid\n7\n8\n9\nDee 1 2 3\n\n");
-    Text_position at;
-    Student_info s;
-    std::vector<std::uint64_t> lines;
-    while (read(is, s, at))
-        lines.push_back(at.record_line);
-    EXPECT_EQ(lines, (std::vector<std::uint64_t>{1, 1, 5, 9}));
-    EXPECT_EQ(at.line, 11U);
+    // read at the end, which reaches the last line; whole in the buffer
+    // and across every edge of it.
+    const std::string text = "Ann 1 2 3 Bob 4\n5 6\n\r\n\nCid\n7\n8\n9\nDee 1 2 3\n\n";
+    for (std::size_t chunk = 0; chunk <= text.size() + 1; ++chunk) {
+        Chunked_buffer buffer(text, chunk == text.size() + 1 ? text.size() : chunk);
+        std::istringstream whole(text);
+        std::istream chunked(&buffer);
+        std::istream& is = chunk == text.size() + 1 ? static_cast<std::istream&>(whole) : chunked;
+        Text_position at;
+        Student_info s;
+        std::vector<std::uint64_t> lines;
+        while (read(is, s, at))
+            lines.push_back(at.record_line);
+        EXPECT_EQ(lines, (std::vector<std::uint64_t>{1, 1, 5, 9})) << "chunks of " << chunk;
+        EXPECT_EQ(at.line, 11U) << "chunks of " << chunk;
+    }
 }
 
 struct CompareCase {
