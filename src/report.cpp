@@ -16,6 +16,32 @@ namespace {
 // Names of up to this many bytes live in the key alone.
 const std::size_t inline_size = 16;
 
+// The low bits of where: a name's length, or the mark of a long name.
+const std::uint64_t where_bits = 5;
+const std::uint64_t long_mark = 31;
+
+bool is_long(const Report_line& l)
+{
+    return (l.where & long_mark) == long_mark;
+}
+
+// The offset in the report's names where the long name of l begins, after
+// its length.
+std::size_t long_name_at(const Report_line& l)
+{
+    return static_cast<std::size_t>(l.where >> where_bits) + sizeof(std::uint64_t);
+}
+
+// The length of the name of l, which is kept in names when it is long.
+std::size_t name_size(const Report_line& l, const char* names)
+{
+    if (!is_long(l))
+        return static_cast<std::size_t>(l.where & long_mark);
+    std::uint64_t size;
+    std::memcpy(&size, names + (l.where >> where_bits), sizeof size);
+    return static_cast<std::size_t>(size);
+}
+
 // Bytes 8 * part to 8 * part + 7 of name, big-endian, zeros past its end.
 std::uint64_t key_part(const std::string& name, std::size_t part)
 {
@@ -28,7 +54,8 @@ std::uint64_t key_part(const std::string& name, std::size_t part)
 // Writes into p the name of l, which fits in its key; returns its end.
 char* put_inline_name(char* p, const Report_line& l)
 {
-    for (std::size_t i = 0; i < l.size; ++i)
+    const std::size_t size = static_cast<std::size_t>(l.where & long_mark);
+    for (std::size_t i = 0; i < size; ++i)
         *p++ = static_cast<char>((l.key[i / 8] >> (56 - 8 * (i % 8))) & 0xFF);
     return p;
 }
@@ -106,13 +133,20 @@ void add_line(Report& r, const Student_info& s)
 
 void add_line(Report& r, const Student_info& s, double g)
 {
+    // A line takes 32 bytes, so that sorting moves little and the lines of
+    // a large report take few pages.
     const bool inline_name = s.name.size() <= inline_size;
-    r.lines.push_back(Report_line{{key_part(s.name, 0), key_part(s.name, 1)},
-                                  g,
-                                  inline_name ? r.lines.size() : r.names.size(),
-                                  s.name.size()});
-    if (!inline_name)
+    const std::uint64_t where = inline_name
+                                    ? std::uint64_t{r.lines.size()} << where_bits | s.name.size()
+                                    : std::uint64_t{r.names.size()} << where_bits | long_mark;
+    r.lines.push_back(Report_line{{key_part(s.name, 0), key_part(s.name, 1)}, g, where});
+    if (!inline_name) {
+        const std::uint64_t size = s.name.size();
+        char bytes[sizeof size];
+        std::memcpy(bytes, &size, sizeof size);
+        r.names.insert(r.names.end(), bytes, bytes + sizeof size);
         r.names.insert(r.names.end(), s.name.begin(), s.name.end());
+    }
 }
 
 void sort_lines(Report& r)
@@ -120,7 +154,7 @@ void sort_lines(Report& r)
     // The key decides almost every comparison without a look at the names.
     // Where it ties and a name fits in it, that name is a prefix of the
     // other, so the shorter comes first. Equal names have equal sizes, so
-    // both fit or neither does, and first tells their order of input: the
+    // both fit or neither does, and where tells their order of input: the
     // same order from every library's sort, at no cost in memory.
     const char* const names = r.names.data();
     std::sort(r.lines.begin(), r.lines.end(), [names](const Report_line& a, const Report_line& b) {
@@ -128,16 +162,18 @@ void sort_lines(Report& r)
             return a.key[0] < b.key[0];
         if (a.key[1] != b.key[1])
             return a.key[1] < b.key[1];
-        if (a.size != b.size && (a.size <= inline_size || b.size <= inline_size))
-            return a.size < b.size;
-        if (a.size > inline_size) {
-            const int c = std::memcmp(names + a.first + inline_size,
-                                      names + b.first + inline_size,
-                                      std::min(a.size, b.size) - inline_size);
-            if (c != 0 || a.size != b.size)
-                return c != 0 ? c < 0 : a.size < b.size;
+        const std::size_t a_size = name_size(a, names);
+        const std::size_t b_size = name_size(b, names);
+        if (a_size != b_size && (!is_long(a) || !is_long(b)))
+            return a_size < b_size;
+        if (is_long(a)) {
+            const int c = std::memcmp(names + long_name_at(a) + inline_size,
+                                      names + long_name_at(b) + inline_size,
+                                      std::min(a_size, b_size) - inline_size);
+            if (c != 0 || a_size != b_size)
+                return c != 0 ? c < 0 : a_size < b_size;
         }
-        return a.first < b.first;
+        return a.where < b.where;
     });
 }
 
@@ -153,9 +189,9 @@ bool write_lines(std::ostream& out, const Report& r)
     for (const Report_line& l : r.lines) {
         bool put = out.good();
         char* p = line;
-        if (l.size > inline_size) {
-            const auto size = static_cast<std::streamsize>(l.size);
-            put = put && sb->sputn(r.names.data() + l.first, size) == size;
+        if (is_long(l)) {
+            const auto size = static_cast<std::streamsize>(name_size(l, r.names.data()));
+            put = put && sb->sputn(r.names.data() + long_name_at(l), size) == size;
         } else {
             p = put_inline_name(p, l);
         }

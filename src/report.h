@@ -13,15 +13,15 @@
 #include "Student_info.h"
 
 // A line of the report: the name and the grade. key holds the name's first
-// 16 bytes as two big-endian numbers, zeros after a shorter name; a longer
-// name is whole at first in the report's names. size is the name's length.
-// For a name of up to 16 bytes, first is the line's position among the
-// lines added instead: either way first grows in the order lines are added.
+// 16 bytes as two big-endian numbers, zeros after a shorter name. For a
+// name of up to 16 bytes, where is the line's position among the lines
+// added times 32 plus the name's length; a longer name is kept whole in the
+// report's names, after its length, and where is the offset of that length
+// times 32 plus 31. Either way where grows in the order lines are added.
 struct Report_line {
     std::uint64_t key[2];
     double grade;
-    std::size_t first;
-    std::size_t size;
+    std::uint64_t where;
 };
 
 struct Report {
