@@ -11,6 +11,15 @@
 #include <limits>
 #include <new>
 
+// Called in the loop over a record's fields, the readers in place cost
+// less than the call itself: compilers that take the hint inline them
+// there, where by their own measure the function is too large.
+#if defined(__GNUC__) || defined(__clang__)
+#define FAILS_ALWAYS_INLINE __attribute__((always_inline)) inline
+#else
+#define FAILS_ALWAYS_INLINE inline
+#endif
+
 namespace {
 
 const int eof = std::char_traits<char>::eof();
@@ -282,7 +291,8 @@ struct In_place {
 // ends it (most grades are short decimals), or finds that none starts
 // there; stores in x what >> stores, and adds to line the line ends in
 // the whitespace, when it decides.
-In_place numeral_in_place(const char* p, const char* e, double& x, std::uint64_t& line)
+FAILS_ALWAYS_INLINE In_place numeral_in_place(const char* p, const char* e, double& x,
+                                              std::uint64_t& line)
 {
     std::uint64_t feeds = 0;
     bool cr = false;
@@ -332,7 +342,8 @@ In_place numeral_in_place(const char* p, const char* e, double& x, std::uint64_t
 // it: returns where it ends and stores it in name, or returns nullptr (and
 // consumes nothing) where the general reading must decide. Adds to line
 // the line ends in the whitespace.
-const char* name_in_place(const char* p, const char* e, std::string& name, std::uint64_t& line)
+FAILS_ALWAYS_INLINE const char* name_in_place(const char* p, const char* e, std::string& name,
+                                              std::uint64_t& line)
 {
     std::uint64_t feeds = 0;
     bool cr = false;
