@@ -17,7 +17,8 @@ namespace {
 const char* const usage =
     "Usage: fails < CLASS-FILE\n"
     "Read student records from standard input and write, in byte order of\n"
-    "names, the name and final grade of every student whose grade is below 60.\n"
+    "names (equal names in input order), the name and final grade of every\n"
+    "student whose grade is below 60.\n"
     "\n"
     "Each record is a name, a midterm grade, a final exam grade and one or more\n"
     "homework grades, separated by whitespace. The final grade is 20% of the\n"
