@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// One run: the class file read a batch at a time, the failing students
+// One run: the class file read a record at a time, the failing students
 // gathered, the report or the messages written.
 
 #include "run.h"
@@ -20,10 +20,6 @@
 #include "report.h"
 
 namespace {
-
-// Records read before their failing students are moved out: the memory of
-// a run grows with the failing students only.
-const std::size_t batch_size = 4096;
 
 // Students without homework named one by one; the rest are counted.
 const std::uint64_t named_idle = 10;
@@ -61,46 +57,37 @@ struct Reading {
     std::string stopped_at;  // where the unreadable record is, if any
 };
 
-// Reads every record of in, a batch at a time into records that are used
-// again, and adds the batch's failing students to the report. Once a
-// student without homework is found nothing is reported, so nothing more
-// is graded.
+// Reads every record of in into one record used again, grades it while it
+// is fresh in the cache, and adds a failing student's line, with its
+// grade, to the report: the memory of a run grows with the failing
+// students only. Once a student without homework is found nothing is
+// reported, so nothing more is graded.
 Reading read_class(std::istream& in)
 {
     Reading r;
-    std::vector<Student_info> batch(batch_size);
+    Student_info s;
     Text_position at;
     errno = 0;
-    for (bool more = true; more;) {
-        std::size_t n = 0;
-        for (; n < batch.size(); ++n) {
-            Student_info& s = batch[n];
-            // A failed read leaves the name empty only when nothing but
-            // whitespace was left; otherwise it names the unreadable record.
-            s.name.clear();
-            if (!read(in, s, at)) {
-                r.read_error = in.bad();
-                r.read_errno = errno;
-                if (!s.name.empty())
-                    r.stopped_at = located(at.record_line, s.name);
-                more = false;
-                break;
-            }
-            if (s.homework.empty() && ++r.idle_count <= named_idle)
+    for (;;) {
+        // A failed read leaves the name empty only when nothing but
+        // whitespace was left; otherwise it names the unreadable record.
+        s.name.clear();
+        if (!read(in, s, at)) {
+            r.read_error = in.bad();
+            r.read_errno = errno;
+            if (!s.name.empty())
+                r.stopped_at = located(at.record_line, s.name);
+            break;
+        }
+        if (s.homework.empty()) {
+            if (++r.idle_count <= named_idle)
                 r.idle +=
                     "fails: " + located(at.record_line, s.name) + "student has done no homework\n";
-        }
-        if (r.idle_count != 0) {
             r.report = Report{};
-            continue;
-        }
-        // Each student is graded once, and a failing one's line keeps the
-        // grade: the records stay where they are, to be read into again,
-        // and the report takes only what its lines need.
-        for (std::size_t i = 0; i < n; ++i) {
-            const double g = grade(batch[i]);
+        } else if (r.idle_count == 0) {
+            const double g = grade(s);
             if (failing(g))
-                add_line(r.report, batch[i], g);
+                add_line(r.report, s, g);
         }
     }
     return r;
