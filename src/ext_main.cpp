@@ -69,9 +69,9 @@ void release_reserve()
     std::set_new_handler(nullptr);
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// The program over its arguments and the standard streams; returns its
+// exit status. Throws std::bad_alloc where memory runs out outside the run.
+int fails_main(int argc, char** argv)
 {
     if (argc > 1) {
         const std::string first = argv[1];
@@ -90,13 +90,6 @@ int main(int argc, char** argv)
         }
     }
 
-    reserve = std::malloc(reserve_size);
-    if (reserve == nullptr) {
-        std::fputs("fails: out of memory\n", stderr);
-        return 1;
-    }
-    std::set_new_handler(release_reserve);
-
     // Standard input in large blocks, read straight into the block; the
     // block is allocated at the first read, where running out of memory is
     // reported as anywhere else in the run.
@@ -104,4 +97,25 @@ int main(int argc, char** argv)
     Input_buffer buffer(stdin);
     std::istream in(&buffer);
     return run(in, std::cout, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const char* const out_of_memory = "fails: out of memory\n";
+    reserve = std::malloc(reserve_size);
+    if (reserve == nullptr) {
+        std::fputs(out_of_memory, stderr);
+        return EXIT_FAILURE;
+    }
+    std::set_new_handler(release_reserve);
+    // The run reports running out of memory itself; this is for the
+    // arguments, the help and the version.
+    try {
+        return fails_main(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs(out_of_memory, stderr);
+        return EXIT_FAILURE;
+    }
 }
