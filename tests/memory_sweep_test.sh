@@ -1,7 +1,8 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Runs the program under every limit on address space from the least at
-# which the system can start it up to what a whole run needs, on a few
+# which it starts (the system's loader and the C library's start-up, which
+# run before it, fail below that) up to what a whole run needs, on a few
 # class files and with the arguments it answers without reading, and
 # checks each run: either the whole report (or help, or version, or refusal)
 # and its status, or nothing on standard output, exactly "fails: out of
@@ -26,16 +27,20 @@ limited() {
 
 # lowest LOW HIGH STATUS ARG...: the lowest limit in (LOW, HIGH] at which
 # the program exits with STATUS, found by bisection; HIGH must be one.
-# STATUS "started" is any status but the system's 127 for a program that
-# could not be loaded.
+# STATUS "started" is 0, or 1 with the program's own message on memory:
+# the program itself has run.
 lowest() {
     low=$1 high=$2 want=$3
     shift 3
     while [ $((high - low)) -gt 16 ]; do
         mid=$(((low + high) / 2))
-        limited "$mid" "$@"
+        # Below the start the C library may crash: the shell's word on it
+        # is no finding.
+        (limited "$mid" "$@") 2> /dev/null
         got=$?
-        if [ "$got" = "$want" ] || { [ "$want" = started ] && [ "$got" != 127 ]; }; then
+        if [ "$got" = "$want" ] ||
+           { [ "$want" = started ] && { [ "$got" = 0 ] ||
+                 { [ "$got" = 1 ] && cmp -s "$tmp/err" "$tmp/oom"; }; }; }; then
             high=$mid
         else
             low=$mid
@@ -44,7 +49,7 @@ lowest() {
     echo "$high"
 }
 
-# Below this limit the system cannot load the program at all.
+# Below this limit the program does not get to run at all.
 : > "$tmp/in"
 start=$(lowest 1000 200000 started --version)
 
