@@ -48,12 +48,8 @@ struct Outcome {
     std::string rest;
 };
 
-// The same through a buffer that shows chunk bytes at a time (see
-// Chunked_buffer), so that records end at, and straddle, its every edge.
-Outcome read_all(const std::string& text, std::size_t chunk)
+Outcome read_all(std::istream& is)
 {
-    Chunked_buffer buffer(text, chunk);
-    std::istream is(&buffer);
     Outcome out;
     Student_info s;
     while (read(is, s)) {
@@ -69,16 +65,16 @@ Outcome read_all(const std::string& text, std::size_t chunk)
 Outcome read_all(const std::string& text)
 {
     std::istringstream is(text);
-    Outcome out;
-    Student_info s;
-    while (read(is, s)) {
-        EXPECT_EQ(is.rdstate(), std::ios_base::goodbit) << "after " << s.name;
-        out.records.push_back({s.name, s.midterm, s.final, s.homework});
-    }
-    EXPECT_TRUE(is.fail());
-    is.clear();
-    out.rest.assign(std::istreambuf_iterator<char>(is), {});
-    return out;
+    return read_all(is);
+}
+
+// The same through a buffer that shows chunk bytes at a time (see
+// Chunked_buffer), so that records end at, and straddle, its every edge.
+Outcome read_all(const std::string& text, std::size_t chunk)
+{
+    Chunked_buffer buffer(text, chunk);
+    std::istream is(&buffer);
+    return read_all(is);
 }
 
 struct ReadCase {
