@@ -149,15 +149,18 @@ void add_line(Report& r, const Student_info& s, double g)
     }
 }
 
-void sort_lines(Report& r)
-{
-    // The key decides almost every comparison without a look at the names.
-    // Where it ties and a name fits in it, that name is a prefix of the
-    // other, so the shorter comes first. Equal names have equal sizes, so
-    // both fit or neither does, and where tells their order of input: the
-    // same order from every library's sort, at no cost in memory.
-    const char* const names = r.names.data();
-    std::sort(r.lines.begin(), r.lines.end(), [names](const Report_line& a, const Report_line& b) {
+namespace {
+
+// The order of lines: by the key, which decides almost every comparison
+// without a look at the names. Where it ties and a name fits in it, that
+// name is a prefix of the other, so the shorter comes first. Equal names
+// have equal sizes, so both fit or neither does, and where tells their
+// order of input: the same order from every library, at no cost in memory.
+struct Line_order {
+    const char* names;
+
+    bool operator()(const Report_line& a, const Report_line& b) const
+    {
         if (a.key[0] != b.key[0])
             return a.key[0] < b.key[0];
         if (a.key[1] != b.key[1])
@@ -174,7 +177,71 @@ void sort_lines(Report& r)
                 return c != 0 ? c < 0 : a_size < b_size;
         }
         return a.where < b.where;
-    });
+    }
+};
+
+// Byte i (from 0 to 15) of the key of l: of the name, or zero past it.
+unsigned key_byte(const Report_line& l, int i)
+{
+    return static_cast<unsigned>(l.key[i / 8] >> (56 - 8 * (i % 8))) & 0xFFU;
+}
+
+// Below this many lines a range is sorted by comparisons.
+const std::ptrdiff_t radix_below = 48;
+
+// Sorts [first, last), whose keys agree in their bytes before byte, in
+// Line_order. Each byte of the key puts the lines into their 256 buckets
+// in place, a bucket at a time, and each bucket is sorted by the next
+// byte: a comparison sort's mispredicted branch for every comparison
+// costs more than a few passes that move each line to where it belongs.
+// Small ranges, and lines whose whole keys tie, are sorted by comparison.
+void sort_by_key(Report_line* first, Report_line* last, int byte, const Line_order& order)
+{
+    if (last - first < radix_below || byte == 2 * 8) {
+        std::sort(first, last, order);
+        return;
+    }
+    std::size_t count[256] = {};
+    for (const Report_line* l = first; l != last; ++l)
+        ++count[key_byte(*l, byte)];
+    if (count[key_byte(*first, byte)] == static_cast<std::size_t>(last - first)) {
+        sort_by_key(first, last, byte + 1, order);
+        return;
+    }
+    Report_line* next[256];
+    Report_line* end[256];
+    Report_line* at = first;
+    for (int b = 0; b < 256; ++b) {
+        next[b] = at;
+        at += count[b];
+        end[b] = at;
+    }
+    // Each line out of place is swapped into the next free slot of its
+    // bucket until the slot it leaves holds one that belongs there.
+    for (int b = 0; b < 256; ++b) {
+        while (next[b] != end[b]) {
+            const unsigned d = key_byte(*next[b], byte);
+            if (d == static_cast<unsigned>(b))
+                ++next[b];
+            else
+                std::swap(*next[b], *next[d]++);
+        }
+    }
+    Report_line* bucket = first;
+    for (int b = 0; b < 256; ++b) {
+        Report_line* const bucket_end = bucket + count[b];
+        if (count[b] > 1)
+            sort_by_key(bucket, bucket_end, byte + 1, order);
+        bucket = bucket_end;
+    }
+}
+
+}  // namespace
+
+void sort_lines(Report& r)
+{
+    Report_line* const first = r.lines.data();
+    sort_by_key(first, first + r.lines.size(), 0, Line_order{r.names.data()});
 }
 
 bool write_lines(std::ostream& out, const Report& r)
