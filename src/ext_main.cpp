@@ -37,8 +37,7 @@ const char* const usage =
 
 const char* const version = "fails " FAILS_VERSION "\n"
                             "Copyright 2026 the fails developers\n"
-                            "License MIT <https://opensource.org/license/mit>: free to use, change "
-                            "and pass on; no warranty.\n";
+                            "License MIT: free to use, change and pass on, with no warranty.\n";
 
 // Refuses the argument wrong, with a hint where it may be the class file,
 // and returns the status of a wrong command line.
