@@ -93,6 +93,9 @@ int fails_main(int argc, char** argv)
     // block is allocated at the first read, where running out of memory is
     // reported as anywhere else in the run.
     std::setvbuf(stdin, nullptr, _IONBF, 0);
+    // Every line of the report is flushed: unbuffered, a line is one
+    // write, with no copy into a buffer and no flush on top.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     Input_buffer buffer(stdin);
     std::istream in(&buffer);
     return run(in, std::cout, std::cerr);

@@ -246,21 +246,25 @@ void sort_lines(Report& r)
 
 bool write_lines(std::ostream& out, const Report& r)
 {
-    // Each line is put together on the stack, a long name written from where
-    // the report keeps it: writing takes no memory that could run out, so a
-    // report is written whole or not at all. At many failing students the
-    // one write per line is what the run costs.
+    // Each line is put together on the stack, a name too long for it
+    // written from where the report keeps it: writing takes no memory that
+    // could run out, so a report is written whole or not at all. At many
+    // failing students the one write per line is what the run costs.
     std::streambuf* const sb = out.rdbuf();
-    char line[inline_size + 1 + 32 + 1];
+    const std::size_t grade_room = 1 + 32 + 1;
+    char line[4096 + grade_room];
     char* const line_end = line + sizeof line;
+    const char* const names = r.names.data();
     for (const Report_line& l : r.lines) {
         bool put = out.good();
         char* p = line;
-        if (is_long(l)) {
-            const auto size = static_cast<std::streamsize>(name_size(l, r.names.data()));
-            put = put && sb->sputn(r.names.data() + long_name_at(l), size) == size;
-        } else {
+        if (!is_long(l)) {
             p = put_inline_name(p, l);
+        } else if (name_size(l, names) <= sizeof line - grade_room) {
+            p = std::copy_n(names + long_name_at(l), name_size(l, names), p);
+        } else {
+            const auto size = static_cast<std::streamsize>(name_size(l, names));
+            put = put && sb->sputn(names + long_name_at(l), size) == size;
         }
         *p++ = ' ';
         p = put_grade(p, line_end - 1, l.grade);
