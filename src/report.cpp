@@ -51,12 +51,18 @@ std::uint64_t key_part(const std::string& name, std::size_t part)
     return key;
 }
 
+// Byte i (from 0 to 15) of the key of l: of the name, or zero past it.
+unsigned key_byte(const Report_line& l, int i)
+{
+    return static_cast<unsigned>(l.key[i / 8] >> (56 - 8 * (i % 8))) & 0xFFU;
+}
+
 // Writes into p the name of l, which fits in its key; returns its end.
 char* put_inline_name(char* p, const Report_line& l)
 {
-    const std::size_t size = static_cast<std::size_t>(l.where & long_mark);
-    for (std::size_t i = 0; i < size; ++i)
-        *p++ = static_cast<char>((l.key[i / 8] >> (56 - 8 * (i % 8))) & 0xFF);
+    const int size = static_cast<int>(l.where & long_mark);
+    for (int i = 0; i < size; ++i)
+        *p++ = static_cast<char>(key_byte(l, i));
     return p;
 }
 
@@ -180,12 +186,6 @@ struct Line_order {
     }
 };
 
-// Byte i (from 0 to 15) of the key of l: of the name, or zero past it.
-unsigned key_byte(const Report_line& l, int i)
-{
-    return static_cast<unsigned>(l.key[i / 8] >> (56 - 8 * (i % 8))) & 0xFFU;
-}
-
 // Below this many lines a range is sorted by comparisons.
 const std::ptrdiff_t radix_below = 48;
 
@@ -258,12 +258,13 @@ bool write_lines(std::ostream& out, const Report& r)
     for (const Report_line& l : r.lines) {
         bool put = out.good();
         char* p = line;
+        const std::size_t name_bytes = name_size(l, names);
         if (!is_long(l)) {
             p = put_inline_name(p, l);
-        } else if (name_size(l, names) <= sizeof line - grade_room) {
-            p = std::copy_n(names + long_name_at(l), name_size(l, names), p);
+        } else if (name_bytes <= sizeof line - grade_room) {
+            p = std::copy_n(names + long_name_at(l), name_bytes, p);
         } else {
-            const auto size = static_cast<std::streamsize>(name_size(l, names));
+            const auto size = static_cast<std::streamsize>(name_bytes);
             put = put && sb->sputn(names + long_name_at(l), size) == size;
         }
         *p++ = ' ';

@@ -11,8 +11,6 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "Student_info.h"
 #include "grade.h"
@@ -80,10 +78,12 @@ Reading read_class(std::istream& in)
             break;
         }
         if (s.homework.empty()) {
-            if (++r.idle_count <= named_idle)
+            // From the first such student on, the report is of no use.
+            if (++r.idle_count == 1)
+                r.report = Report{};
+            if (r.idle_count <= named_idle)
                 r.idle +=
                     "fails: " + located(at.record_line, s.name) + "student has done no homework\n";
-            r.report = Report{};
         } else if (r.idle_count == 0) {
             const double g = grade(s);
             if (failing(g))
