@@ -227,10 +227,10 @@ TEST(ReadTest, FailedStreamChangesNothing)
 
 TEST(ReadTest, KeepsTheLineWhereEachRecordBegins)
 {
-    // Records on one line, over several, after blank lines, and the failed
-    // read at the end, which reaches the last line; whole in the buffer
-    // and across every edge of it.
-    const std::string text = "Ann 1 2 3 Bob 4\n5 6\n\r\n\nCid\n7\n8\n9\nDee 1 2 3\n\n";
+    // Records after blank lines at the start, on one line, over several,
+    // after blank lines, and the failed read at the end, which reaches the
+    // last line; whole in the buffer and across every edge of it.
+    const std::string text = "\r\n\nAnn 1 2 3 Bob 4\n5 6\n\r\n\nCid\n7\n8\n9\nDee 1 2 3\n\n";
     for (std::size_t chunk = 0; chunk <= text.size() + 1; ++chunk) {
         Chunked_buffer buffer(text, chunk == text.size() + 1 ? text.size() : chunk);
         std::istringstream whole(text);
@@ -241,8 +241,8 @@ TEST(ReadTest, KeepsTheLineWhereEachRecordBegins)
         std::vector<std::uint64_t> lines;
         while (read(is, s, at))
             lines.push_back(at.record_line);
-        EXPECT_EQ(lines, (std::vector<std::uint64_t>{1, 1, 5, 9})) << "chunks of " << chunk;
-        EXPECT_EQ(at.line, 11U) << "chunks of " << chunk;
+        EXPECT_EQ(lines, (std::vector<std::uint64_t>{3, 3, 7, 11})) << "chunks of " << chunk;
+        EXPECT_EQ(at.line, 13U) << "chunks of " << chunk;
     }
 }
 
