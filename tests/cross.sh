@@ -13,15 +13,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 native=$1
 shift
+source tools/platforms.sh
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(armhf i386 s390x arm64 ppc64el)
+# By default the foreign platforms: all but the native first one.
+[ ${#targets[@]} -gt 0 ] || targets=("${platforms[@]:1}")
 jobs=${JOBS:-$(nproc)}
-
-declare -A triple=([amd64]=x86_64-linux-gnu [armhf]=arm-linux-gnueabihf [i386]=i686-linux-gnu [s390x]=s390x-linux-gnu
-                   [arm64]=aarch64-linux-gnu [ppc64el]=powerpc64le-linux-gnu)
-declare -A cpu=([amd64]=x86_64 [armhf]=arm [i386]=i686 [s390x]=s390x [arm64]=aarch64 [ppc64el]=ppc64le)
-declare -A qemu=([amd64]= [armhf]=qemu-arm [i386]=qemu-i386 [s390x]=qemu-s390x [arm64]=qemu-aarch64
-                 [ppc64el]=qemu-ppc64le)
 
 out=build-cross
 mkdir -p "$out"

@@ -1,0 +1,15 @@
+# SPDX-License-Identifier: MIT
+# The platforms a release is built for, by Debian's names, for bash scripts
+# to source: each one's compiler triple, processor and emulator (none for
+# amd64, the native one). tests/cross.sh builds and tests them;
+# tools/release ships them.
+# shellcheck disable=SC2034
+declare -A triple=([amd64]=x86_64-linux-gnu [armhf]=arm-linux-gnueabihf [i386]=i686-linux-gnu
+                   [s390x]=s390x-linux-gnu [arm64]=aarch64-linux-gnu
+                   [ppc64el]=powerpc64le-linux-gnu)
+declare -A cpu=([amd64]=x86_64 [armhf]=arm [i386]=i686 [s390x]=s390x [arm64]=aarch64
+                [ppc64el]=ppc64le)
+declare -A qemu=([amd64]= [armhf]=qemu-arm [i386]=qemu-i386 [s390x]=qemu-s390x
+                 [arm64]=qemu-aarch64 [ppc64el]=qemu-ppc64le)
+# Every platform, the native one first.
+platforms=(amd64 armhf i386 s390x arm64 ppc64el)
