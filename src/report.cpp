@@ -187,25 +187,81 @@ struct Line_order {
 };
 
 // Below this many lines a range is sorted by comparisons.
-const std::ptrdiff_t radix_below = 48;
+const std::size_t radix_below = 48;
+
+// Ranges of up to this many lines are sorted through room of their size
+// (2 MiB at most), larger ones in place.
+const std::size_t room_lines = std::size_t{1} << 16;
+
+// Counts into count the lines of [first, first + n) by byte `byte` of
+// their keys; returns whether they all share one.
+bool count_by(const Report_line* first, std::size_t n, int byte, std::size_t (&count)[256])
+{
+    std::fill(count, count + 256, std::size_t{0});
+    for (std::size_t i = 0; i < n; ++i)
+        ++count[key_byte(first[i], byte)];
+    return count[key_byte(first[0], byte)] == n;
+}
+
+// Sorts the n lines at from, whose keys agree in their bytes before byte,
+// in Line_order, with the n lines at to as room; the sorted lines end at
+// from when back, else at to. Each byte of the key deals the lines out to
+// their 256 buckets in the room, and each bucket is sorted by the next byte
+// with the two places' roles swapped: a comparison sort's mispredicted
+// branch for every comparison costs more than a few passes that move each
+// line once to where it belongs. Small ranges, and lines whose whole keys
+// tie, are sorted by comparison.
+void sort_through(Report_line* from, Report_line* to, std::size_t n, int byte, bool back,
+                  const Line_order& order)
+{
+    if (n < radix_below || byte == 2 * 8) {
+        std::sort(from, from + n, order);
+        if (!back)
+            std::copy(from, from + n, to);
+        return;
+    }
+    std::size_t count[256];
+    if (count_by(from, n, byte, count)) {
+        sort_through(from, to, n, byte + 1, back, order);
+        return;
+    }
+    std::size_t next[256];
+    std::size_t at = 0;
+    for (int b = 0; b < 256; ++b) {
+        next[b] = at;
+        at += count[b];
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        to[next[key_byte(from[i], byte)]++] = from[i];
+    at = 0;
+    for (int b = 0; b < 256; ++b) {
+        if (count[b] != 0)
+            sort_through(to + at, from + at, count[b], byte + 1, !back, order);
+        at += count[b];
+    }
+}
 
 // Sorts [first, last), whose keys agree in their bytes before byte, in
-// Line_order. Each byte of the key puts the lines into their 256 buckets
-// in place, a bucket at a time, and each bucket is sorted by the next
-// byte: a comparison sort's mispredicted branch for every comparison
-// costs more than a few passes that move each line to where it belongs.
-// Small ranges, and lines whose whole keys tie, are sorted by comparison.
-void sort_by_key(Report_line* first, Report_line* last, int byte, const Line_order& order)
+// Line_order, with room for at least room_lines lines or for all of them.
+// A range too large for the room is put into its buckets by one byte in
+// place, each line swapped into the next free slot of its bucket until the
+// slot it leaves holds one that belongs there; those swaps wait on each
+// other, so buckets that fit in the room are sorted through it.
+void sort_by_key(Report_line* first, Report_line* last, int byte, Report_line* room,
+                 const Line_order& order)
 {
-    if (last - first < radix_below || byte == 2 * 8) {
+    const auto n = static_cast<std::size_t>(last - first);
+    if (n <= room_lines) {
+        sort_through(first, room, n, byte, true, order);
+        return;
+    }
+    if (byte == 2 * 8) {
         std::sort(first, last, order);
         return;
     }
-    std::size_t count[256] = {};
-    for (const Report_line* l = first; l != last; ++l)
-        ++count[key_byte(*l, byte)];
-    if (count[key_byte(*first, byte)] == static_cast<std::size_t>(last - first)) {
-        sort_by_key(first, last, byte + 1, order);
+    std::size_t count[256];
+    if (count_by(first, n, byte, count)) {
+        sort_by_key(first, last, byte + 1, room, order);
         return;
     }
     Report_line* next[256];
@@ -216,8 +272,6 @@ void sort_by_key(Report_line* first, Report_line* last, int byte, const Line_ord
         at += count[b];
         end[b] = at;
     }
-    // Each line out of place is swapped into the next free slot of its
-    // bucket until the slot it leaves holds one that belongs there.
     for (int b = 0; b < 256; ++b) {
         while (next[b] != end[b]) {
             const unsigned d = key_byte(*next[b], byte);
@@ -231,7 +285,7 @@ void sort_by_key(Report_line* first, Report_line* last, int byte, const Line_ord
     for (int b = 0; b < 256; ++b) {
         Report_line* const bucket_end = bucket + count[b];
         if (count[b] > 1)
-            sort_by_key(bucket, bucket_end, byte + 1, order);
+            sort_by_key(bucket, bucket_end, byte + 1, room, order);
         bucket = bucket_end;
     }
 }
@@ -240,8 +294,11 @@ void sort_by_key(Report_line* first, Report_line* last, int byte, const Line_ord
 
 void sort_lines(Report& r)
 {
+    if (r.lines.empty())
+        return;
+    std::vector<Report_line> room(std::min(r.lines.size(), room_lines));
     Report_line* const first = r.lines.data();
-    sort_by_key(first, first + r.lines.size(), 0, Line_order{r.names.data()});
+    sort_by_key(first, first + r.lines.size(), 0, room.data(), Line_order{r.names.data()});
 }
 
 bool write_lines(std::ostream& out, const Report& r)

@@ -36,7 +36,8 @@ void add_line(Report& r, const Student_info& s, double grade);
 
 // Puts the lines of r in byte order of names (bytes as unsigned values, a
 // proper prefix first); lines with equal names stay in the order they were
-// added.
+// added. Takes room for up to 65,536 lines (2 MiB) while it sorts; throws
+// std::bad_alloc, with r as it was, where there is none.
 void sort_lines(Report& r);
 
 // Writes the lines of r to out in their order, each the name, a space, the

@@ -32,6 +32,23 @@ std::string written(const Report& r)
     return out.str();
 }
 
+// Where two reports first differ, as their lines there: a report too long
+// for the whole of it to be shown.
+std::string first_difference(const std::string& got, const std::string& expected)
+{
+    std::istringstream a(got), b(expected);
+    std::string x, y;
+    for (int line = 1;; ++line) {
+        const bool more_a = static_cast<bool>(std::getline(a, x));
+        const bool more_b = static_cast<bool>(std::getline(b, y));
+        if (!more_a && !more_b)
+            return "no difference";
+        if (more_a != more_b || x != y)
+            return "line " + std::to_string(line) + ": got '" + (more_a ? x : "(end)") +
+                   "', expected '" + (more_b ? y : "(end)") + "'";
+    }
+}
+
 TEST(SortLinesTest, OrdersByTheBytesOfTheWholeName)
 {
     // Names that tie in their first 8 or 16 bytes, that hold NUL bytes or
@@ -68,17 +85,18 @@ TEST(SortLinesTest, OrdersByTheBytesOfTheWholeName)
 
 TEST(SortLinesTest, OrdersManyNamesAsStringsDoAndEqualOnesAsAdded)
 {
-    // Enough names that they are sorted byte by byte of their keys: from a
-    // few bytes (NUL and bytes above 127 among them), of lengths around
-    // 8 and 16, so that keys tie whole, names are prefixes of others, and
-    // equal names recur; the grade tells each line's place in the input.
+    // Enough names that they are sorted byte by byte of their keys, the
+    // first byte in place and the rest aside: from a few bytes (NUL and
+    // bytes above 127 among them), of lengths around 8 and 16, so that keys
+    // tie whole, names are prefixes of others, and equal names recur; the
+    // grade tells each line's place in the input.
     const char bytes[] = {'\0', 'A', 'a', 'b', '\x7F', '\x80', '\xFF'};
     std::mt19937 random(2026);
     std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof bytes) - 1);
     std::uniform_int_distribution<int> length(1, 20);
     std::vector<std::pair<std::string, int>> lines;
     Report r;
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < 100000; ++i) {
         std::string name(static_cast<std::size_t>(length(random)), 'a');
         for (char& c : name)
             c = bytes[pick(random) % (i % 3 == 0 ? 2 : 7)];
@@ -91,7 +109,8 @@ TEST(SortLinesTest, OrdersManyNamesAsStringsDoAndEqualOnesAsAdded)
     std::string expected;
     for (const auto& [name, i] : lines)
         expected += name + " " + std::to_string(i) + "\n";
-    EXPECT_EQ(written(r), expected);
+    const std::string report = written(r);
+    EXPECT_TRUE(report == expected) << first_difference(report, expected);
 }
 
 TEST(SortLinesTest, KeepsEqualNamesInTheOrderAdded)
