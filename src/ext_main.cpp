@@ -9,6 +9,7 @@
 #include <string>
 
 #include "input_buffer.h"
+#include "output_buffer.h"
 #include "printable.h"
 #include "run.h"
 
@@ -94,11 +95,13 @@ int fails_main(int argc, char** argv)
     // reported as anywhere else in the run.
     std::setvbuf(stdin, nullptr, _IONBF, 0);
     // Every line of the report is flushed: unbuffered, a line is one
-    // write, with no copy into a buffer and no flush on top.
+    // write, with no copy into a buffer and nothing left to flush.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     Input_buffer buffer(stdin);
     std::istream in(&buffer);
-    return run(in, std::cout, std::cerr);
+    Output_buffer out_buffer(stdout);
+    std::ostream out(&out_buffer);
+    return run(in, out, std::cerr);
 }
 
 }  // namespace

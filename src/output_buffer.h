@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+#ifndef FAILS_OUTPUT_BUFFER_H
+#define FAILS_OUTPUT_BUFFER_H
+
+// A stream buffer that passes what is put to it straight on to an
+// unbuffered C stream, keeping nothing back.
+
+#include <cstdio>
+#include <streambuf>
+
+// Writes each run of characters put to it to file at once, with one
+// fwrite; file must be unbuffered (setvbuf with _IONBF before any output),
+// so that each run is one write of the system and nothing waits to be
+// flushed: sync has nothing to do. A write that fails puts fewer
+// characters than it was given, with errno telling why. The file stays
+// open and owned by the caller.
+class Output_buffer : public std::streambuf {
+public:
+    explicit Output_buffer(std::FILE* file);
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
+    int_type overflow(int_type c) override;
+
+private:
+    std::FILE* file_;
+};
+
+#endif
