@@ -4,6 +4,7 @@
 #include "grade.h"
 
 #include <cfloat>
+#include <limits>
 #include <stdexcept>
 
 #include "extended.h"
@@ -52,4 +53,24 @@ bool fgrade(const Student_info& s)
 bool failing(double grade)
 {
     return grade < 60;
+}
+
+bool failing_grade(const Student_info& s, double& g)
+{
+    // A grade never falls as the homework grade rises, and the median of a
+    // list is no lower than its lowest grade (unless the sum of its middle
+    // two overflows, which takes grades below half the lowest double): a
+    // student whose lowest homework grade passes passes, and the median,
+    // the costliest part of grading, is not needed.
+    const std::vector<double>& hw = s.homework;
+    if (!hw.empty()) {
+        double low = hw[0];
+        for (const double x : hw)
+            low = x < low ? x : low;
+        if (low >= -std::numeric_limits<double>::max() / 2 &&
+            !failing(grade(s.midterm, s.final, low)))
+            return false;
+    }
+    g = grade(s);
+    return failing(g);
 }

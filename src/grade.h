@@ -26,4 +26,8 @@ bool fgrade(const Student_info& s);
 // Returns true when grade is below 60: the test fgrade makes of a grade.
 bool failing(double grade);
 
+// Returns fgrade(s), storing grade(s) in g when it is true. Throws as grade
+// does.
+bool failing_grade(const Student_info& s, double& g);
+
 #endif

@@ -85,8 +85,8 @@ Reading read_class(std::istream& in)
                 r.idle +=
                     "fails: " + located(at.record_line, s.name) + "student has done no homework\n";
         } else if (r.idle_count == 0) {
-            const double g = grade(s);
-            if (failing(g))
+            double g;
+            if (failing_grade(s, g))
                 add_line(r.report, s, g);
         }
     }

@@ -29,6 +29,10 @@ TEST_P(GradeTest, WeighsMedianOfHomework)
     EXPECT_EQ(grade(s), c.grade);
     EXPECT_EQ(grade(c.midterm, c.final, c.homework), c.grade);
     EXPECT_EQ(fgrade(s), c.fails);
+    double g = 0;
+    EXPECT_EQ(failing_grade(s, g), c.fails);
+    if (c.fails)
+        EXPECT_EQ(g, c.grade);
     EXPECT_EQ(s.homework, c.homework);
 }
 
@@ -45,7 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
                     GradeCase{81, 81, {28.5}, 60, false}, GradeCase{100, 90, {0}, 56, true},
                     GradeCase{100, 100, {-20, 100, 40}, 76, false},
                     GradeCase{0, 0, {1e308, 1e308}, inf, false},
-                    GradeCase{0, 0, {-1e308, -1e308}, -inf, true}));
+                    GradeCase{0, 0, {-1e308, -1e308}, -inf, true},
+                    // The lowest homework grade would pass, but the median of the
+                    // two overflows below it.
+                    GradeCase{1e308, 1e308, {-1e308, -1e308}, -inf, true}));
 
 TEST(GradeTest, ThreeNumbersRoundOnceToDouble)
 {
@@ -70,7 +77,12 @@ TEST(FgradeTest, LargestDoubleBelowSixtyFails)
 TEST(GradeTest, NoHomeworkThrowsItsOwnMessage)
 {
     const Student_info s{"Dave", 80, 90, {}};
-    for (auto f : {+[](const Student_info& x) { return grade(x) < 0; }, &fgrade}) {
+    for (auto f : {+[](const Student_info& x) { return grade(x) < 0; },
+                   &fgrade,
+                   +[](const Student_info& x) {
+                       double g;
+                       return failing_grade(x, g);
+                   }}) {
         try {
             f(s);
             ADD_FAILURE() << "no exception";
