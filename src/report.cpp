@@ -57,13 +57,14 @@ unsigned key_byte(const Report_line& l, int i)
     return static_cast<unsigned>(l.key[i / 8] >> (56 - 8 * (i % 8))) & 0xFFU;
 }
 
-// Writes into p the name of l, which fits in its key; returns its end.
+// Writes into p the name of l, which fits in its key, and returns its
+// end; the rest of the key's 16 bytes are written after it: writing them
+// all costs less than a loop that stops at the name's length.
 char* put_inline_name(char* p, const Report_line& l)
 {
-    const int size = static_cast<int>(l.where & long_mark);
-    for (int i = 0; i < size; ++i)
-        *p++ = static_cast<char>(key_byte(l, i));
-    return p;
+    for (int i = 0; i < 2 * 8; ++i)
+        p[i] = static_cast<char>(key_byte(l, i));
+    return p + (l.where & long_mark);
 }
 
 // The powers of ten from 10^0 to 10^5.
