@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Student_info.h"
+#include "grown_array.h"
 
 // A line of the report: the name and the grade. key holds the name's first
 // 16 bytes as two big-endian numbers, zeros after a shorter name. For a
@@ -26,7 +27,7 @@ struct Report_line {
 
 struct Report {
     std::vector<char> names;
-    std::vector<Report_line> lines;
+    Grown_array<Report_line> lines;
 };
 
 // Adds to r the line of s: its name and grade(s), or the grade given, which
