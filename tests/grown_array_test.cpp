@@ -40,8 +40,7 @@ bool holds_pairs(const Grown_array<Pair>& g, std::size_t n)
 
 TEST(GrownArrayTest, KeepsEveryValueAsItGrows)
 {
-    EXPECT_TRUE(pairs(0).empty());
-    for (const std::size_t n : {1, 16, 17, 1000, 300000})
+    for (const std::size_t n : {0U, 1U, 16U, 17U, 1000U, 300000U})
         EXPECT_TRUE(holds_pairs(pairs(n), n)) << n;
 }
 
