@@ -81,8 +81,7 @@ constexpr Network network = merge_exchange(N);
 // values (not std::min's references), so that they compile to the
 // processor's minimum and maximum: no branch on the data. Where the two
 // are equal both slots take the same one, which changes nothing but may
-// leave a zero where a negative zero was: only a median of zero can show
-// it.
+// turn a 0 into a -0 or back: only a median of zero can show it.
 template <vec_sz N, vec_sz... K>
 void sort_by_network(double (&s)[N], std::index_sequence<K...>)
 {
