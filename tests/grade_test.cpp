@@ -31,8 +31,9 @@ TEST_P(GradeTest, WeighsMedianOfHomework)
     EXPECT_EQ(fgrade(s), c.fails);
     double g = 0;
     EXPECT_EQ(failing_grade(s, g), c.fails);
-    if (c.fails)
+    if (c.fails) {
         EXPECT_EQ(g, c.grade);
+    }
     EXPECT_EQ(s.homework, c.homework);
 }
 
