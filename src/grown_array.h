@@ -80,6 +80,8 @@ private:
         std::size_t capacity = capacity_ < 16 ? 16 : capacity_;
         while (capacity < least)
             capacity = capacity > most / 2 ? most : 2 * capacity;
+        // The elements are trivially copyable: those realloc moves are the
+        // same values in their new place.
         for (;;) {
             if (void* const block = std::realloc(data_, capacity * sizeof(T))) {
                 data_ = static_cast<T*>(block);
