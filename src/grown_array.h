@@ -36,7 +36,8 @@ public:
     }
     ~Grown_array() { std::free(data_); }
 
-    void push_back(const T& x)
+    // Adds x, taken by value so that it may be one of this sequence's own.
+    void push_back(T x)
     {
         if (size_ == capacity_)
             grow(size_ + 1);
