@@ -13,8 +13,10 @@
 
 namespace {
 
-// Names of up to this many bytes live in the key alone.
-const std::size_t inline_size = 16;
+// The bytes of a line's key; names of up to this many bytes live in the
+// key alone.
+const int key_bytes = 16;
+const std::size_t inline_size = key_bytes;
 
 // The low bits of where: a name's length, or the mark of a long name.
 const std::uint64_t where_bits = 5;
@@ -62,7 +64,7 @@ unsigned key_byte(const Report_line& l, int i)
 // all costs less than a loop that stops at the name's length.
 char* put_inline_name(char* p, const Report_line& l)
 {
-    for (int i = 0; i < 2 * 8; ++i)
+    for (int i = 0; i < key_bytes; ++i)
         p[i] = static_cast<char>(key_byte(l, i));
     return p + (l.where & long_mark);
 }
@@ -215,7 +217,7 @@ bool count_by(const Report_line* first, std::size_t n, int byte, std::size_t (&c
 void sort_through(Report_line* from, Report_line* to, std::size_t n, int byte, bool back,
                   const Line_order& order)
 {
-    if (n < radix_below || byte == 2 * 8) {
+    if (n < radix_below || byte == key_bytes) {
         std::sort(from, from + n, order);
         if (!back)
             std::copy(from, from + n, to);
@@ -256,7 +258,7 @@ void sort_by_key(Report_line* first, Report_line* last, int byte, Report_line* r
         sort_through(first, room, n, byte, true, order);
         return;
     }
-    if (byte == 2 * 8) {
+    if (byte == key_bytes) {
         std::sort(first, last, order);
         return;
     }
