@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cfloat>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -22,7 +23,13 @@ double median(std::vector<double> vec)
     if (size == 0)
         throw std::domain_error("median of an empty vector");
 
-    std::sort(vec.begin(), vec.end());
+    // By value alone a 0 and a -0 are equal, and the sort of each library
+    // leaves them in an order of its own: the sign of a zero median would
+    // differ from one library to another. Ordered -0 first, equal grades
+    // are equal bits, and every library gives the same median.
+    std::sort(vec.begin(), vec.end(), [](double x, double y) {
+        return x < y || (x == y && std::signbit(x) && !std::signbit(y));
+    });
 
     const vec_sz mid = size / 2;
     return size % 2 == 0 ? (vec[mid] + vec[mid - 1]) / 2 : vec[mid];

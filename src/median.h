@@ -9,7 +9,8 @@
 typedef std::vector<double>::size_type vec_sz;
 
 // Returns the median of vec: its middle value for an odd count, the mean of
-// its two middle values for an even count. Throws std::domain_error
+// its two middle values for an even count, with vec in ascending order and
+// -0 before 0. Throws std::domain_error
 // "median of an empty vector" when vec is empty.
 double median(std::vector<double> vec);
 

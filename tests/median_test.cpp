@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -80,6 +81,33 @@ TEST(MedianOfTest, AZeroMedianKeepsTheSignMedianGives)
                                             std::vector<double>{-0.0, -0.0},
                                             std::vector<double>{5, -0.0, -5}}) {
         EXPECT_EQ(std::signbit(median_of(list)), std::signbit(median(list)));
+    }
+}
+
+TEST(MedianTest, ZerosOfBothSignsSortNegativeFirstOnEveryLibrary)
+{
+    // Zeros of both signs in the middle, shuffled, between as many grades
+    // below as above them: sorted with -0 first, the median is -0 exactly
+    // when the middle slot (both middle slots, for an even count) is one
+    // of the -0s. By value alone a library may put either zero there.
+    std::mt19937 random(2026);
+    for (std::size_t size = 17; size <= 101; ++size) {
+        for (int round = 0; round < 20; ++round) {
+            const std::size_t outer = random() % (size / 3);
+            const std::size_t zeros = size - 2 * outer;
+            const std::size_t negative = random() % (zeros + 1);
+            std::vector<double> list;
+            list.insert(list.end(), outer, -5.0);
+            list.insert(list.end(), outer, 5.0);
+            list.insert(list.end(), negative, -0.0);
+            list.insert(list.end(), zeros - negative, 0.0);
+            std::shuffle(list.begin(), list.end(), random);
+            const bool negative_median = size / 2 - outer < negative;
+            ASSERT_EQ(median(list), 0.0) << "size " << size;
+            ASSERT_EQ(std::signbit(median(list)), negative_median)
+                << "size " << size << ", " << negative << " of " << zeros << " zeros -0";
+            ASSERT_EQ(std::signbit(median_of(list)), negative_median) << "size " << size;
+        }
     }
 }
 
