@@ -3,6 +3,7 @@
 
 #include "grade.h"
 
+#include <cfenv>
 #include <cfloat>
 #include <limits>
 #include <stdexcept>
@@ -48,6 +49,26 @@ double grade(const Student_info& s)
 bool fgrade(const Student_info& s)
 {
     return failing(grade(s));
+}
+
+bool prepare_grading()
+{
+#if defined(FE_PC64_ENV)
+    // MinGW-w64 names the x87 state with a 64-bit significand; its
+    // default is whatever the start-up code left.
+    std::fesetenv(FE_PC64_ENV);
+#else
+    std::fesetenv(FE_DFL_ENV);
+#endif
+#if defined(FAILS_GRADE_IN_SOFTWARE)
+    return true;
+#else
+    // 1 + 2^-63 is 1 at any shorter significand; volatile keeps the sum
+    // from being formed by the compiler.
+    volatile long double sum = 1;
+    sum = sum + LDBL_EPSILON;
+    return sum != 1;
+#endif
 }
 
 bool failing(double grade)

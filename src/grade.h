@@ -23,6 +23,13 @@ double grade(const Student_info& s);
 // Returns true when the grade of s is below 60; throws as the list form does.
 bool fgrade(const Student_info& s);
 
+// Sets the floating-point environment that grades are formed in: rounding
+// to nearest and, where long double is the x87 extended format, a 64-bit
+// significand (a thread on Windows may start at 53 bits). Returns whether
+// long double arithmetic then has the precision the grade needs; where it
+// has not, grade gives other grades than on every other platform.
+bool prepare_grading();
+
 // Returns true when grade is below 60: the test fgrade makes of a grade.
 bool failing(double grade);
 

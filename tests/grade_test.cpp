@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -91,6 +92,20 @@ TEST(GradeTest, NoHomeworkThrowsItsOwnMessage)
             EXPECT_STREQ(e.what(), "student has done no homework");
         }
     }
+}
+
+TEST(PrepareGradingTest, UndoesAnotherRoundingAndPrecision)
+{
+    // 81, 81 and 28.5 give exactly 60 only when the sum is formed with a
+    // 64-bit significand and rounded to nearest: rounded upwards it is the
+    // double after 60, at 53 bits the double before.
+    std::fesetround(FE_UPWARD);
+#if defined(FE_PC53_ENV)
+    std::fesetenv(FE_PC53_ENV);  // the state a Windows thread may start in
+#endif
+    ASSERT_TRUE(prepare_grading());
+    EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+    EXPECT_EQ(grade(81, 81, 28.5), 60);
 }
 
 }  // namespace
