@@ -7,11 +7,21 @@
 #include <iostream>
 #include <new>
 #include <string>
+#include <vector>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#include "grade.h"
 #include "input_buffer.h"
 #include "output_buffer.h"
 #include "printable.h"
 #include "run.h"
+#if defined(_WIN32)
+#include "utf16.h"
+#endif
 
 namespace {
 
@@ -69,25 +79,49 @@ void release_reserve()
     std::set_new_handler(nullptr);
 }
 
-// The program over its arguments and the standard streams; returns its
-// exit status. Throws std::bad_alloc where memory runs out outside the run.
-int fails_main(int argc, char** argv)
+// Puts the standard streams in binary mode where the C library has a text
+// mode (Windows), so that the class file, the report and the messages are
+// the same bytes on every platform: a CR is read as the byte it is, 0x1A is
+// no end of the file, and a line ends in a line feed alone. Text typed on a
+// console stays in text mode, where it ends at Ctrl-Z and Enter, as on any
+// other Windows program.
+void use_binary_streams()
 {
-    if (argc > 1) {
-        const std::string first = argv[1];
+#if defined(_WIN32)
+    if (_isatty(_fileno(stdin)) == 0)
+        _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
+}
+
+// The program over its arguments (the program's name left out, each in
+// UTF-8) and the standard streams; returns its exit status. Throws
+// std::bad_alloc where memory runs out outside the run.
+int fails_main(const std::vector<std::string>& args)
+{
+    if (!args.empty()) {
+        const std::string& first = args[0];
         // "--" ends the options: what follows it can only be a file name.
         if (first == "--") {
-            if (argc > 2)
-                return refuse(argv[2], true);
+            if (args.size() > 1)
+                return refuse(args[1], true);
         } else {
             // --help or --version alone; anything else, or after them, is
             // wrong; a word that is no option is most likely the class file.
             const bool option = first == "--help" || first == "--version";
-            if (option && argc == 2)
+            if (option && args.size() == 1)
                 return print(std::cout, std::cerr, first == "--help" ? usage : version);
-            const std::string wrong = argv[option ? 2 : 1];
+            const std::string& wrong = args[option ? 1 : 0];
             return refuse(wrong, wrong.empty() || wrong[0] != '-');
         }
+    }
+
+    // Whatever state the floating-point unit was left in, grades are
+    // formed as everywhere else, or not at all.
+    if (!prepare_grading()) {
+        std::cerr << "fails: this processor cannot be set to form the grades exactly\n";
+        return EXIT_FAILURE;
     }
 
     // Standard input in large blocks, read straight into the block; the
@@ -104,10 +138,30 @@ int fails_main(int argc, char** argv)
     return run(in, out, std::cerr);
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+#if defined(_WIN32)
+// The arguments after the program's name, from the UTF-16 that Windows
+// keeps them in: the ANSI code page that main would get them in has no
+// room for most names.
+std::vector<std::string> arguments(int argc, wchar_t** argv)
 {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(utf8_from_utf16(argv[i]));
+    return args;
+}
+#else
+// The arguments after the program's name.
+std::vector<std::string> arguments(int argc, char** argv)
+{
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+#endif
+
+// The whole program, from the arguments that the system gives.
+template <typename Char>
+int start(int argc, Char** argv)
+{
+    use_binary_streams();
     const char* const out_of_memory = "fails: out of memory\n";
     reserve = std::malloc(reserve_size);
     if (reserve == nullptr) {
@@ -118,9 +172,23 @@ int main(int argc, char** argv)
     // The run reports running out of memory itself; this is for the
     // arguments, the help and the version.
     try {
-        return fails_main(argc, argv);
+        return fails_main(arguments(argc, argv));
     } catch (const std::bad_alloc&) {
         std::fputs(out_of_memory, stderr);
         return EXIT_FAILURE;
     }
 }
+
+}  // namespace
+
+#if defined(_WIN32)
+int wmain(int argc, wchar_t** argv)
+{
+    return start(argc, argv);
+}
+#else
+int main(int argc, char** argv)
+{
+    return start(argc, argv);
+}
+#endif
