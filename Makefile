@@ -34,7 +34,7 @@ define configure_and_build
 	@$(CMAKE) --build --preset $(1) -j $(JOBS) $(if $(2),--target $(2))
 endef
 
-.PHONY: all build run test test-soft test-libcxx sanitize fuzz lint cross install package release clean
+.PHONY: all build run test test-soft test-libcxx sanitize fuzz lint cross test-windows install package release clean
 
 all: build
 
@@ -93,6 +93,13 @@ cross:
 	$(call configure_and_build,dev)
 	@JOBS=$(JOBS) FAILS_WERROR=$(FAILS_WERROR) tests/cross.sh build $(CROSS_TARGETS)
 
+# The program and the whole suite, cross-built for 64-bit Windows with
+# MinGW-w64 and run under Wine, headless; it must write the native report.
+test-windows:
+	$(call needs,build test windows)
+	$(call configure_and_build,dev)
+	@JOBS=$(JOBS) FAILS_WERROR=$(FAILS_WERROR) tests/cross.sh build windows
+
 # The optimised program and its manual page under PREFIX.
 install:
 	$(call needs,build)
@@ -112,7 +119,7 @@ package:
 # The release in dist/: an archive for each platform, the Debian package, the
 # source archive and SHA256SUMS, every platform tested first.
 release:
-	$(call needs,build test package cross)
+	$(call needs,build test package cross windows)
 	$(call configure_and_build,dev)
 	$(call configure_and_build,release)
 	@JOBS=$(JOBS) FAILS_WERROR=$(FAILS_WERROR) tools/release build build-release

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Cross-builds the program and its whole test suite for other platforms with
-# Debian's g++-TRIPLE compilers, runs the suite under qemu-user, and checks
-# that each platform writes the native report, byte for byte, on a generated
-# class file of grades next to 60 and of sums that are hard to round.
+# Debian's g++-TRIPLE compilers (MinGW-w64 for Windows), runs the suite
+# under qemu-user (Wine for Windows), and checks that each platform writes
+# the native report, byte for byte, on a generated class file of grades
+# next to 60 and of sums that are hard to round.
 # Usage: tests/cross.sh NATIVE-BUILD-DIR [TARGET...]
-#   targets: armhf i386 s390x arm64 ppc64el (the default), and amd64, the
-#   static native program that a release ships; JOBS, FAILS_WERROR
+#   targets: armhf i386 s390x arm64 ppc64el (the default); amd64, the
+#   static native program that a release ships; windows, 64-bit Windows,
+#   run under Wine; JOBS, FAILS_WERROR
 # Needs the native build (for the class file and its report), googletest,
-# qemu-user and g++-TRIPLE for each target.
+# qemu-user and g++-TRIPLE for each Linux target, MinGW-w64 and Wine for
+# Windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 native=$1
@@ -24,19 +27,31 @@ mkdir -p "$out"
 "$native/tests/fails_hard_class" 100000 2026 > "$out/hard_class.txt"
 "$native/fails" < "$out/hard_class.txt" > "$out/native-report.txt"
 
+# Wine's Windows folder is made once, before any test runs, so that tests
+# started side by side do not each begin to make it.
+prepare_wine() {
+    tests/wine.sh wineboot -i > /dev/null 2>&1
+}
+
 # one TARGET: builds, tests and compares one platform; its log is TARGET.log.
 one() {
-    local t=$1 dir=$out/$1 per=$(( (jobs + ${#targets[@]} - 1) / ${#targets[@]} )) foreign=()
-    [ -z "${qemu[$t]}" ] ||
-        foreign=(-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR="${cpu[$t]}"
-                 -DCMAKE_CROSSCOMPILING_EMULATOR="${qemu[$t]}")
-    cmake -S . -B "$dir" "${foreign[@]}" \
-        -DCMAKE_CXX_COMPILER="${triple[$t]}-g++" -DCMAKE_C_COMPILER="${triple[$t]}-gcc" \
+    local t=$1 dir=$out/$1 per=$(( (jobs + ${#targets[@]} - 1) / ${#targets[@]} )) how=()
+    local run=${emulator[$t]}
+    [ -z "$run" ] || [ "${run#tests/}" = "$run" ] || run=$PWD/$run
+    if [ -n "${toolchain[$t]:-}" ]; then
+        how=(--toolchain "${toolchain[$t]}")
+    else
+        how=(-DCMAKE_CXX_COMPILER="${triple[$t]}-g++" -DCMAKE_C_COMPILER="${triple[$t]}-gcc")
+        [ -z "$run" ] || how+=(-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR="${cpu[$t]}")
+    fi
+    [ -z "$run" ] || how+=(-DCMAKE_CROSSCOMPILING_EMULATOR="$run")
+    [ "$t" != windows ] || prepare_wine
+    cmake -S . -B "$dir" "${how[@]}" \
         -DCMAKE_EXE_LINKER_FLAGS=-static -DCMAKE_BUILD_TYPE=Release -DFAILS_TESTS=ON \
         -DFAILS_WERROR="${FAILS_WERROR:-OFF}" -DFAILS_GTEST_SOURCE=/usr/src/googletest &&
     cmake --build "$dir" -j "$per" &&
     ctest --test-dir "$dir" -j "$per" --output-on-failure &&
-    ${qemu[$t]} "$dir/fails" < "$out/hard_class.txt" > "$dir/report.txt" &&
+    $run "$dir/fails${suffix[$t]:-}" < "$out/hard_class.txt" > "$dir/report.txt" &&
     cmp "$out/native-report.txt" "$dir/report.txt" &&
     echo "cross: $t writes the native report on $(wc -l < "$out/hard_class.txt") hard records"
 }

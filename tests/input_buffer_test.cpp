@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "Student_info.h"
 #include "scanner.h"
 
@@ -63,10 +68,25 @@ TEST(InputBufferTest, RecordsReadAlikeWhereverTheBlocksEnd)
     }
 }
 
+// A stream that holds a file open only for writing, which cannot be read.
+// Windows' C library takes the null device opened for writing for an empty
+// input; the end of a pipe that is written to fails as a read should.
+std::FILE* unreadable_file()
+{
+#if defined(_WIN32)
+    int ends[2];
+    if (_pipe(ends, 4096, _O_BINARY) != 0)
+        return nullptr;
+    _close(ends[0]);
+    return _fdopen(ends[1], "rb");
+#else
+    return std::fopen("/dev/null", "w");
+#endif
+}
+
 TEST(InputBufferTest, AFailedReadFailsEveryReadAfterIt)
 {
-    // A stream opened only for writing cannot be read.
-    std::FILE* f = std::fopen("/dev/null", "w");
+    std::FILE* f = unreadable_file();
     ASSERT_NE(f, nullptr);
     Input_buffer buffer(f);
     std::istream is(&buffer);

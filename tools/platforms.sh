@@ -1,15 +1,19 @@
 # SPDX-License-Identifier: MIT
 # The platforms a release is built for, by Debian's names, for bash scripts
-# to source: each one's compiler triple, processor and emulator (none for
-# amd64, the native one). tests/cross.sh builds and tests them;
-# tools/release ships them.
+# to source: each one's compiler triple, processor, emulator (none for
+# amd64, the native one) and, where it has them, CMake toolchain file and
+# program suffix. tests/cross.sh builds and tests them; tools/release
+# ships them.
 # shellcheck disable=SC2034
 declare -A triple=([amd64]=x86_64-linux-gnu [armhf]=arm-linux-gnueabihf [i386]=i686-linux-gnu
                    [s390x]=s390x-linux-gnu [arm64]=aarch64-linux-gnu
-                   [ppc64el]=powerpc64le-linux-gnu)
+                   [ppc64el]=powerpc64le-linux-gnu [windows]=x86_64-w64-mingw32)
 declare -A cpu=([amd64]=x86_64 [armhf]=arm [i386]=i686 [s390x]=s390x [arm64]=aarch64
-                [ppc64el]=ppc64le)
-declare -A qemu=([amd64]= [armhf]=qemu-arm [i386]=qemu-i386 [s390x]=qemu-s390x
-                 [arm64]=qemu-aarch64 [ppc64el]=qemu-ppc64le)
-# Every platform, the native one first.
+                [ppc64el]=ppc64le [windows]=x86_64)
+declare -A emulator=([amd64]= [armhf]=qemu-arm [i386]=qemu-i386 [s390x]=qemu-s390x
+                     [arm64]=qemu-aarch64 [ppc64el]=qemu-ppc64le [windows]=tests/wine.sh)
+declare -A toolchain=([windows]=cmake/mingw-w64-x86_64.cmake)
+declare -A suffix=([windows]=.exe)
+# Every Linux platform, the native one first. Windows (64-bit) is named
+# on its own, as its archive is another kind.
 platforms=(amd64 armhf i386 s390x arm64 ppc64el)
