@@ -28,10 +28,22 @@ mkdir -p "$out"
 "$native/fails" < "$out/hard_class.txt" > "$out/native-report.txt"
 
 # Wine's Windows folder is made once, before any test runs, so that tests
-# started side by side do not each begin to make it.
+# started side by side do not each begin to make it; and one Wine server
+# serves them all, kept running until the end, so that none of them meets
+# a server on its way out. The services that Wine starts with its server
+# are started here, with no test's output to hold open.
+export WINEPREFIX=$PWD/$out/wine
 prepare_wine() {
-    tests/wine.sh wineboot -i > /dev/null 2>&1
+    [ -d "$WINEPREFIX" ] || tests/wine.sh wineboot -i > /dev/null 2>&1
+    wineserver -k 2> /dev/null || true
+    wineserver -w
+    wineserver -p
+    tests/wine.sh wineboot < /dev/null > /dev/null 2>&1
 }
+stop_wine() {
+    if [ -d "$WINEPREFIX" ]; then wineserver -k 2> /dev/null || true; fi
+}
+trap stop_wine EXIT
 
 # one TARGET: builds, tests and compares one platform; its log is TARGET.log.
 one() {
