@@ -56,11 +56,14 @@ test-soft:
 	$(call configure_and_build,soft)
 	@$(CTEST) --preset soft -j $(JOBS)
 
-# The whole suite built by clang against libc++, the library of macOS.
+# The whole suite built by clang against libc++, the library of macOS; its
+# program must write the report of the native build.
 test-libcxx:
 	$(call needs,build test libcxx)
 	$(call configure_and_build,libcxx)
 	@$(CTEST) --preset libcxx -j $(JOBS)
+	$(call configure_and_build,dev)
+	@tests/same_report.sh build build-libcxx
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:

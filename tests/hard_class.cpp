@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: MIT
 // hard_class: writes a class file whose grades lie next to 60 or are sums
-// that are hard to round, each grade written exactly (17 significant
-// digits), so that its report shows any platform that grades differently.
+// that are hard to round, or whose medians are zeros of either sign, each
+// grade written exactly (17 significant digits), so that its report shows
+// any platform or library that grades differently.
 // Usage: hard_class STUDENTS SEED
 
 #include <cmath>
 #include <cstdint>
 #include <iomanip>
 #include <iostream>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support.h"
@@ -73,6 +76,25 @@ Record extreme(std::mt19937_64& rng)
     return Record{-tiny, tiny * 3, {-tiny * 5}};
 }
 
+// A median of zero between zeros of both signs, in a list of 1 to 101
+// grades: the sign of the grade is the median's (-0 + -0 + 0 is 0), and
+// which zero is the median depends on how the list is sorted.
+Record zero_median(std::mt19937_64& rng)
+{
+    const auto size = static_cast<std::size_t>(1 + rng() % 101);
+    const auto outer = static_cast<std::size_t>(rng() % (size / 2 + 1));
+    std::vector<double> hw;
+    for (std::size_t i = 0; i < size; ++i) {
+        const bool zero = i >= outer && i < size - outer;
+        const bool negative = rng() % 2 == 0;
+        hw.push_back(zero ? (negative ? -0.0 : 0.0) : (i < outer ? -5.0 : 5.0));
+    }
+    // Shuffled by hand: std::shuffle deals differently in each library.
+    for (std::size_t i = size - 1; i > 0; --i)
+        std::swap(hw[i], hw[static_cast<std::size_t>(rng() % (i + 1))]);
+    return Record{-0.0, -0.0, hw};
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -84,10 +106,10 @@ int main(int argc, char** argv)
     const unsigned long long students = std::stoull(argv[1]);
     std::mt19937_64 rng(std::stoull(argv[2]));
     Record (*const kinds[])(std::mt19937_64&) = {
-        near_sixty, near_sixty, cancelling, carrying, extreme};
+        near_sixty, near_sixty, cancelling, carrying, extreme, zero_median};
     std::cout << std::setprecision(17);
     for (unsigned long long i = 0; i < students; ++i) {
-        const Record r = kinds[rng() % 5](rng);
+        const Record r = kinds[rng() % std::size(kinds)](rng);
         std::cout << 'S' << i << ' ' << r.midterm << ' ' << r.final;
         for (const double h : r.homework)
             std::cout << ' ' << h;
