@@ -32,18 +32,18 @@ mkdir -p "$out"
 # serves them all, kept running until the end, so that none of them meets
 # a server on its way out. The services that Wine starts with its server
 # are started here, with no test's output to hold open.
-export WINEPREFIX=$PWD/$out/wine
 prepare_wine() {
-    [ -d "$WINEPREFIX" ] || tests/wine.sh wineboot -i > /dev/null 2>&1
-    wineserver -k 2> /dev/null || true
-    wineserver -w
-    wineserver -p
+    tests/wine.sh wineboot -i < /dev/null > /dev/null 2>&1
+    tests/wine.sh --server -k 2> /dev/null || true
+    tests/wine.sh --server -w
+    tests/wine.sh --server -p
     tests/wine.sh wineboot < /dev/null > /dev/null 2>&1
 }
 stop_wine() {
-    if [ -d "$WINEPREFIX" ]; then wineserver -k 2> /dev/null || true; fi
+    tests/wine.sh --server -k 2> /dev/null || true
+    tests/wine.sh --server -w
 }
-trap stop_wine EXIT
+case " ${targets[*]} " in *" windows "*) trap stop_wine EXIT ;; esac
 
 # one TARGET: builds, tests and compares one platform; its log is TARGET.log.
 one() {
