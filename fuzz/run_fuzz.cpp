@@ -38,13 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (status == 0) {
         check(message.empty());
     } else {
-        // Every line a message of its own, at most twelve: ten students
-        // without homework, how many more, and an unreadable record.
+        // Every line a message of its own, at most thirteen: ten students
+        // without homework, how many more, an unreadable record and a hint.
         check(!message.empty() && message.back() == '\n');
         int lines = 0;
         for (std::size_t at = 0; at < message.size(); at = message.find('\n', at) + 1, ++lines)
             check(message.compare(at, 7, "fails: ") == 0);
-        check(lines <= 12);
+        check(lines <= 13);
     }
     if (message.find(": student has done no homework\n") != std::string::npos)
         check(report.empty());

@@ -18,7 +18,7 @@ std::istream& read(std::istream& is, Student_info& s, Text_position& at)
     read_name(is, s.name, at.line);
     // A name holds no line end, so the record begins on the line reached.
     at.record_line = at.line;
-    read_grade(is, s.midterm, at.line);
+    at.midterm_read = !read_grade(is, s.midterm, at.line).fail();
     read_grade(is, s.final, at.line);
     read_hw(is, s.homework, at.line);
     return is;

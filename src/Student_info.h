@@ -16,10 +16,12 @@ struct Student_info {
 };
 
 // Where a reader is in its text, in lines counted from 1: the line it has
-// reached, and the line on which the name of the record last read begins.
+// reached, and the line on which the name of the record last read begins;
+// and, where that record could not be read, whether its midterm grade was.
 struct Text_position {
     std::uint64_t line = 1;
     std::uint64_t record_line = 1;
+    bool midterm_read = false;
 };
 
 // Returns true exactly when the name of x comes strictly before the name of y

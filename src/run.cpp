@@ -14,6 +14,7 @@
 
 #include "Student_info.h"
 #include "grade.h"
+#include "hint.h"
 #include "printable.h"
 #include "report.h"
 
@@ -53,7 +54,20 @@ struct Reading {
     bool read_error = false;
     int read_errno = 0;
     std::string stopped_at;  // where the unreadable record is, if any
+    std::string hint;        // what its text suggests, if anything
 };
+
+// The rest of the line of in, from where reading stopped, up to
+// hint_rest_bytes: what a hint looks at. A read that fails here ends it
+// quietly, as the input after an unreadable record is not read.
+std::string rest_of_line(std::istream& in)
+{
+    in.clear();
+    std::string rest;
+    for (char c; rest.size() < hint_rest_bytes && in.get(c) && c != '\n' && c != '\r';)
+        rest += c;
+    return rest;
+}
 
 // Reads every record of in into one record used again, grades it while it
 // is fresh in the cache, and adds a failing student's line, with its
@@ -65,6 +79,7 @@ Reading read_class(std::istream& in)
     Reading r;
     Student_info s;
     Text_position at;
+    bool first = true;
     errno = 0;
     for (;;) {
         // A failed read leaves the name empty only when nothing but
@@ -73,10 +88,14 @@ Reading read_class(std::istream& in)
         if (!read(in, s, at)) {
             r.read_error = in.bad();
             r.read_errno = errno;
-            if (!s.name.empty())
+            if (!s.name.empty() && !r.read_error) {
                 r.stopped_at = located(at.record_line, s.name);
+                r.hint = hint(Unreadable_record{
+                    s.name, at.record_line, first, at.midterm_read, rest_of_line(in)});
+            }
             break;
         }
+        first = false;
         if (s.homework.empty()) {
             // From the first such student on, the report is of no use.
             if (++r.idle_count == 1)
@@ -121,7 +140,8 @@ int report(std::istream& in, std::ostream& out, std::ostream& err)
         complain(err)
             << r.stopped_at
             << "midterm or final grade missing or not a number; the input after it was not "
-               "read\n";
+               "read\n"
+            << r.hint;
     return unreadable || r.idle_count != 0 || !written ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 

@@ -85,7 +85,97 @@ INSTANTIATE_TEST_SUITE_P(
                 "fails: line 1: Dave: student has done no homework\n"
                 "fails: line 2: Bob: midterm or final grade missing or not a number; the input "
                 "after it was not read\n",
-                1}),
+                1},
+        // Spreadsheet exports: a hint after the message where the bytes
+        // show the cause, and none where they do not.
+        RunCase{"a comma-separated export",
+                "Name,Midterm,Final,HW1,HW2\nAnn,50,60,70,80\n",
+                "",
+                "fails: line 1: Name,Midterm,Final,HW1,HW2: "
+                "midterm or final grade missing or not a number; the input after it was not read\n"
+                "fails: the fields look comma-separated: separate them with spaces or tabs "
+                "(export the sheet as tab-separated text)\n",
+                1},
+        RunCase{"a semicolon-separated export",
+                "Ann;50;60;70;80\n",
+                "",
+                "fails: line 1: Ann;50;60;70;80: "
+                "midterm or final grade missing or not a number; the input after it was not read\n"
+                "fails: the fields look semicolon-separated: separate them with spaces or tabs "
+                "(export the sheet as tab-separated text)\n",
+                1},
+        RunCase{"a tab-separated export with its heading row",
+                "\nName\tMidterm\tFinal\tHW1\nAnn\t50\t60\t70\n",
+                "",
+                "fails: line 2: Name: "
+                "midterm or final grade missing or not a number; the input after it was not read\n"
+                "fails: line 2 looks like a row of column headings: remove it\n",
+                1},
+        RunCase{"a name with a space, after a report",
+                "Bob 10 10 10\nAnn Marie Lee\t50\t60\t70\n",
+                "Bob 10\n",
+                "fails: line 2: Ann: "
+                "midterm or final grade missing or not a number; the input after it was not read\n"
+                "fails: a name cannot hold spaces: join its parts (Ann_Marie_Lee)\n",
+                1},
+        RunCase{"a decimal comma in a grade",
+                "Ann 50,5 60 70\n",
+                "",
+                "fails: line 1: Ann: "
+                "midterm or final grade missing or not a number; the input after it was not read\n"
+                "fails: the grades look written with a decimal comma: write decimals with a "
+                "point (50.5, not 50,5)\n",
+                1},
+        RunCase{"a decimal comma that ends a homework list",
+                "Ann 90 90 70,5 80\n",
+                "",
+                "fails: line 1: ,5: "
+                "midterm or final grade missing or not a number; the input after it was not read\n"
+                "fails: the grades look written with a decimal comma: write decimals with a "
+                "point (50.5, not 50,5)\n",
+                1},
+        RunCase{"a blank cell, which moves the grades after it",
+                "Bob\t40\t\t40\t55\n",
+                "Bob 46\n",
+                "",
+                0},
+        RunCase{"no hint for an unreadable final grade",
+                "Bob 50 x\n",
+                "",
+                "fails: line 1: Bob: "
+                "midterm or final grade missing or not a number; the input after it was not read\n",
+                1},
+        RunCase{"no hint for a final grade written as a word",
+                "Bob 50 absent 70\n",
+                "",
+                "fails: line 1: Bob: "
+                "midterm or final grade missing or not a number; the input after it was not read\n",
+                1},
+        RunCase{"no hint for a name and a word",
+                "Bob absent\n",
+                "",
+                "fails: line 1: Bob: "
+                "midterm or final grade missing or not a number; the input after it was not read\n",
+                1},
+        RunCase{"no hint for a record cut short",
+                "Bob 50",
+                "",
+                "fails: line 1: Bob: "
+                "midterm or final grade missing or not a number; the input after it was not read\n",
+                1},
+        RunCase{"no hint for a grade left out",
+                "Bob - 60 70\n",
+                "",
+                "fails: line 1: Bob: "
+                "midterm or final grade missing or not a number; the input after it was not read\n",
+                1},
+        RunCase{"no hint for a heading after the first record",
+                "Ann 50 50 50\nName Midterm Final\n",
+                "Ann 50\n",
+                "fails: line 2: Name: "
+                "midterm or final grade missing or not a number; the input after it was not read\n",
+                1},
+        RunCase{"a comma in a name that reads", "O,Neil 50 50 50\n", "O,Neil 50\n", "", 0}),
     [](const testing::TestParamInfo<RunCase>& p) { return case_name(p.param.what); });
 
 TEST(RunTest, OutputThatFailsWithoutReasonIsReported)

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#ifndef FAILS_HINT_H
+#define FAILS_HINT_H
+
+// What the text of a record that cannot be read suggests went wrong, such
+// as a spreadsheet's export in another shape than a class file's.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// A record that could not be read, as the run saw it.
+struct Unreadable_record {
+    std::string_view name;      // its name, as read
+    std::uint64_t line = 1;     // the line its name begins on
+    bool first = false;         // no record was read before it
+    bool midterm_read = false;  // it stopped at the final grade, not the midterm
+    std::string rest;           // its line from where reading stopped, up to a bound
+};
+
+// The most bytes of the rest of the line that a hint looks at.
+const std::size_t hint_rest_bytes = 256;
+
+// Returns the message line, "fails: " and a newline included, that says what
+// the record's text looks like and what to do, or "" where its bytes show
+// no cause: the fields separated by commas or semicolons (its name holds two
+// or more of them); a decimal comma (a comma and a digit where a grade
+// ended, or at the
+// start of the name); a name with a space (words of two
+// bytes or more, starting with a letter, where the midterm should be, and
+// a number after them on the line: the parts are shown joined, each as a
+// message shows a name); a row of headings (the first record,
+// its name followed by two or more words and no number).
+std::string hint(const Unreadable_record& r);
+
+#endif
