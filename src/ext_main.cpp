@@ -34,6 +34,7 @@ const char* const usage =
     "Each record is a name, a midterm grade, a final exam grade and one or more\n"
     "homework grades, separated by whitespace. The final grade is 20% of the\n"
     "midterm, 40% of the final exam and 40% of the median homework grade.\n"
+    "A blank cell in a spreadsheet's export shifts the grades after it: write 0.\n"
     "\n"
     "      --help     display this help and exit\n"
     "      --version  output version information and exit\n"
