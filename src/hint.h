@@ -12,11 +12,11 @@
 
 // A record that could not be read, as the run saw it.
 struct Unreadable_record {
-    std::string_view name;      // its name, as read
-    std::uint64_t line = 1;     // the line its name begins on
-    bool first = false;         // no record was read before it
-    bool midterm_read = false;  // it stopped at the final grade, not the midterm
-    std::string rest;           // its line from where reading stopped, up to a bound
+    std::string_view name;  // its name, as read
+    std::uint64_t line;     // the line its name begins on
+    bool first;             // no record was read before it
+    bool midterm_read;      // it stopped at the final grade, not the midterm
+    std::string rest;       // its line from where reading stopped, up to a bound
 };
 
 // The most bytes of the rest of the line that a hint looks at.
