@@ -34,7 +34,7 @@ define configure_and_build
 	@$(CMAKE) --build --preset $(1) -j $(JOBS) $(if $(2),--target $(2))
 endef
 
-.PHONY: all build run test test-soft test-libcxx sanitize fuzz lint cross test-windows install package release clean
+.PHONY: all build run test test-soft test-libcxx sanitize fuzz lint cross test-windows test-wasm install package release clean
 
 all: build
 
@@ -102,6 +102,13 @@ test-windows:
 	$(call needs,build test windows)
 	$(call configure_and_build,dev)
 	@JOBS=$(JOBS) FAILS_WERROR=$(FAILS_WERROR) tests/cross.sh build windows
+
+# The program and the whole suite, built for WebAssembly with emscripten and
+# run under node; it must write the native report.
+test-wasm:
+	$(call needs,build test wasm)
+	$(call configure_and_build,dev)
+	@JOBS=$(JOBS) FAILS_WERROR=$(FAILS_WERROR) tests/cross.sh build wasm
 
 # The optimised program and its manual page under PREFIX.
 install:

@@ -8,10 +8,10 @@
 # Usage: tests/cross.sh NATIVE-BUILD-DIR [TARGET...]
 #   targets: armhf i386 s390x arm64 ppc64el (the default); amd64, the
 #   static native program that a release ships; windows, 64-bit Windows,
-#   run under Wine; JOBS, FAILS_WERROR
+#   run under Wine; wasm, WebAssembly, run under node; JOBS, FAILS_WERROR
 # Needs the native build (for the class file and its report), googletest,
 # qemu-user and g++-TRIPLE for each Linux target, MinGW-w64 and Wine for
-# Windows.
+# Windows, emscripten and node for WebAssembly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 native=$1
@@ -49,17 +49,23 @@ case " ${targets[*]} " in *" windows "*) trap stop_wine EXIT ;; esac
 one() {
     local t=$1 dir=$out/$1 per=$(( (jobs + ${#targets[@]} - 1) / ${#targets[@]} )) how=()
     local run=${emulator[$t]}
-    [ -z "$run" ] || [ "${run#tests/}" = "$run" ] || run=$PWD/$run
+    case $run in
+    tests/*) run=$PWD/$run ;;
+    ?*) run=$(command -v "$run") ;;
+    esac
     if [ -n "${toolchain[$t]:-}" ]; then
         how=(--toolchain "${toolchain[$t]}")
     else
-        how=(-DCMAKE_CXX_COMPILER="${triple[$t]}-g++" -DCMAKE_C_COMPILER="${triple[$t]}-gcc")
+        how=(-DCMAKE_CXX_COMPILER="${triple[$t]}-g++" -DCMAKE_C_COMPILER="${triple[$t]}-gcc"
+             -DCMAKE_EXE_LINKER_FLAGS=-static)
         [ -z "$run" ] || how+=(-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR="${cpu[$t]}")
     fi
     [ -z "$run" ] || how+=(-DCMAKE_CROSSCOMPILING_EMULATOR="$run")
     [ "$t" != windows ] || prepare_wine
+    # emscripten's tools find their node modules where Debian puts them.
+    [ "$t" != wasm ] || export NODE_PATH=/usr/share/nodejs
     cmake -S . -B "$dir" "${how[@]}" \
-        -DCMAKE_EXE_LINKER_FLAGS=-static -DCMAKE_BUILD_TYPE=Release -DFAILS_TESTS=ON \
+        -DCMAKE_BUILD_TYPE=Release -DFAILS_TESTS=ON \
         -DFAILS_WERROR="${FAILS_WERROR:-OFF}" -DFAILS_GTEST_SOURCE=/usr/src/googletest &&
     cmake --build "$dir" -j "$per" &&
     ctest --test-dir "$dir" -j "$per" --output-on-failure &&

@@ -68,9 +68,9 @@ TEST(InputBufferTest, RecordsReadAlikeWhereverTheBlocksEnd)
     }
 }
 
-// A stream that holds a file open only for writing, which cannot be read.
-// Windows' C library takes the null device opened for writing for an empty
-// input; the end of a pipe that is written to fails as a read should.
+// A stream that cannot be read, for a reason the system gives: a
+// directory opened as a file elsewhere; on Windows, whose C library opens
+// no directory, the end of a pipe that is written to.
 std::FILE* unreadable_file()
 {
 #if defined(_WIN32)
@@ -80,7 +80,7 @@ std::FILE* unreadable_file()
     _close(ends[0]);
     return _fdopen(ends[1], "rb");
 #else
-    return std::fopen("/dev/null", "w");
+    return std::fopen("/", "r");
 #endif
 }
 

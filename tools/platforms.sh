@@ -7,13 +7,16 @@
 # shellcheck disable=SC2034
 declare -A triple=([amd64]=x86_64-linux-gnu [armhf]=arm-linux-gnueabihf [i386]=i686-linux-gnu
                    [s390x]=s390x-linux-gnu [arm64]=aarch64-linux-gnu
-                   [ppc64el]=powerpc64le-linux-gnu [windows]=x86_64-w64-mingw32)
+                   [ppc64el]=powerpc64le-linux-gnu [windows]=x86_64-w64-mingw32
+                   [wasm]=wasm32-unknown-emscripten)
 declare -A cpu=([amd64]=x86_64 [armhf]=arm [i386]=i686 [s390x]=s390x [arm64]=aarch64
-                [ppc64el]=ppc64le [windows]=x86_64)
+                [ppc64el]=ppc64le [windows]=x86_64 [wasm]=wasm32)
 declare -A emulator=([amd64]= [armhf]=qemu-arm [i386]=qemu-i386 [s390x]=qemu-s390x
-                     [arm64]=qemu-aarch64 [ppc64el]=qemu-ppc64le [windows]=tests/wine.sh)
-declare -A toolchain=([windows]=cmake/mingw-w64-x86_64.cmake)
-declare -A suffix=([windows]=.exe)
-# Every Linux platform, the native one first. Windows (64-bit) is named
-# on its own, as its archive is another kind.
+                     [arm64]=qemu-aarch64 [ppc64el]=qemu-ppc64le [windows]=tests/wine.sh
+                     [wasm]=node)
+declare -A toolchain=([windows]=cmake/mingw-w64-x86_64.cmake [wasm]=cmake/emscripten.cmake)
+declare -A suffix=([windows]=.exe [wasm]=.js)
+# Every Linux platform, the native one first. Windows (64-bit) and
+# WebAssembly (under node) are named on their own, as what ships of them
+# is another kind.
 platforms=(amd64 armhf i386 s390x arm64 ppc64el)
