@@ -34,7 +34,7 @@ define configure_and_build
 	@$(CMAKE) --build --preset $(1) -j $(JOBS) $(if $(2),--target $(2))
 endef
 
-.PHONY: all build run test test-soft test-libcxx sanitize fuzz lint cross test-windows test-wasm install package release clean
+.PHONY: all build run test test-soft test-libcxx sanitize fuzz lint cross test-windows test-wasm page test-browser install package release clean
 
 all: build
 
@@ -110,6 +110,24 @@ test-wasm:
 	$(call configure_and_build,dev)
 	@JOBS=$(JOBS) FAILS_WERROR=$(FAILS_WERROR) tests/cross.sh build wasm
 
+# The page, in build-page/web/page/: the program built for a browser, with
+# a page that runs it on a class file; it opens from its folder.
+page:
+	$(call needs,build wasm)
+	$(call configure_and_build,page,fails_page_folder)
+	@echo "fails: the page is build-page/web/page/index.html"
+
+# The page in headless Chromium, from its folder and from a server on
+# 127.0.0.1, against the native program's reports; a screenshot in
+# build-browser/.
+test-browser: page
+	$(call needs,build test browser)
+	$(call configure_and_build,dev)
+	@tests/browser_test.py build-page/web/page build build-browser
+
+# emscripten's tools find their node modules where Debian puts them.
+page test-browser release: export NODE_PATH = /usr/share/nodejs
+
 # The optimised program and its manual page under PREFIX.
 install:
 	$(call needs,build)
@@ -129,9 +147,10 @@ package:
 # The release in dist/: an archive for each platform, the Debian package, the
 # source archive and SHA256SUMS, every platform tested first.
 release:
-	$(call needs,build test package cross windows)
+	$(call needs,build test package cross windows wasm browser)
 	$(call configure_and_build,dev)
 	$(call configure_and_build,release)
+	$(call configure_and_build,page,fails_page_folder)
 	@JOBS=$(JOBS) FAILS_WERROR=$(FAILS_WERROR) tools/release build build-release
 
 clean:
