@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Fuzzes a whole run from input bytes to report: the status is 0 with
-// nothing on the error stream, or 1 with message lines; report lines are
-// "name grade" with names in byte order and grades below 60 as printed; a
-// student without homework leaves the report empty.
+// Fuzzes a whole run from input bytes to report: the report, the messages
+// and the status are those of the plain way of doing the run; and, should
+// both be wrong alike, the status is 0 with nothing on the error stream,
+// or 1 with message lines; report lines are "name grade" with names in byte
+// order and grades below 60 as printed; a student without homework leaves
+// the report empty.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "reference.h"
 #include "run.h"
 
 namespace {
@@ -33,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ostringstream out, err;
     const int status = run(in, out, err);
     const std::string report = out.str(), message = err.str();
+    const Outcome want = reference_run(in.str());
+    check(report == want.out && message == want.err && status == want.status);
 
     check(status == 0 || status == 1);
     if (status == 0) {
