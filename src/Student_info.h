@@ -4,15 +4,31 @@
 
 // The student record, how it is read from a text stream, and its order by name.
 
+#include <cstddef>
 #include <cstdint>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct Student_info {
     std::string name;
     double midterm, final;
     std::vector<double> homework;
+};
+
+// The most homework grades a plain record holds.
+const std::size_t plain_homework_max = 32;
+
+// A record as most class files hold it: every grade a number of 1 to 6
+// digits and up to 2 decimals, at least one homework grade, and the name
+// where it lies in the characters read (valid until the reading goes on).
+// Each grade is kept in hundredths: the midterm, the final, then the
+// homework grades.
+struct Plain_record {
+    std::string_view name;
+    std::uint32_t hundredths[2 + plain_homework_max];
+    std::size_t homework_count;
 };
 
 // Where a reader is in its text, in lines counted from 1: the line it has

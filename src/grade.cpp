@@ -3,6 +3,7 @@
 
 #include "grade.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <cfloat>
 #include <limits>
@@ -93,5 +94,47 @@ bool failing_grade(const Student_info& s, double& g)
             return false;
     }
     g = grade(s);
+    return failing(g);
+}
+
+namespace {
+
+// The double that >> reads from the numeral of h hundredths: both operands
+// are exact, so the one rounding of the quotient is the numeral's.
+double from_hundredths(std::uint32_t h)
+{
+    return static_cast<double>(h) / 100;
+}
+
+}  // namespace
+
+bool failing_grade(const Plain_record& r, double& g)
+{
+    // 500 times the grade is the midterm + 2 final + 2 homework in
+    // hundredths, a whole number, where the grade as formed differs from
+    // the exact one by far less than 0.002 (the grades are below 10^6):
+    // at 30,001 or more the student passes, whatever the rounding. As in
+    // the other form, the lowest homework grade decides most records
+    // without a median.
+    const std::uint32_t* const hw = r.hundredths + 2;
+    const std::size_t n = r.homework_count;
+    const std::uint64_t both = std::uint64_t{r.hundredths[0]} + 2 * std::uint64_t{r.hundredths[1]};
+    if (both + 2 * std::uint64_t{*std::min_element(hw, hw + n)} >= 30001)
+        return false;
+    // The grades are no zeros of either sign, so their order as numbers is
+    // the order median sorts them in, and its median is formed from the
+    // same doubles.
+    std::uint32_t sorted[plain_homework_max];
+    std::copy(hw, hw + n, sorted);
+    std::sort(sorted, sorted + n);
+    const std::size_t mid = n / 2;
+    const std::uint64_t twice =
+        n % 2 == 1 ? 2 * std::uint64_t{sorted[mid]} : std::uint64_t{sorted[mid - 1]} + sorted[mid];
+    if (both + twice >= 30001)
+        return false;
+    const double median =
+        n % 2 == 1 ? from_hundredths(sorted[mid])
+                   : (from_hundredths(sorted[mid]) + from_hundredths(sorted[mid - 1])) / 2;
+    g = grade(from_hundredths(r.hundredths[0]), from_hundredths(r.hundredths[1]), median);
     return failing(g);
 }

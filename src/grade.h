@@ -33,6 +33,10 @@ bool prepare_grading();
 // Returns true when grade is below 60: the test fgrade makes of a grade.
 bool failing(double grade);
 
+// Returns whether the grade of r is below 60, storing it in g when it is:
+// the grade of the record that r holds, the same bits as grade gives it.
+bool failing_grade(const Plain_record& r, double& g);
+
 // Returns fgrade(s), storing grade(s) in g when it is true. Throws as grade
 // does.
 bool failing_grade(const Student_info& s, double& g);

@@ -3,18 +3,58 @@
 
 #include "output_buffer.h"
 
-Output_buffer::Output_buffer(std::FILE* file) : file_(file) {}
+#include <cerrno>
+#include <climits>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Writes [s, s + n) to descriptor, as many times as the system asks, and
+// returns how many bytes it took.
+std::streamsize write_all(int descriptor, const char* s, std::streamsize n)
+{
+    std::streamsize done = 0;
+    while (done < n) {
+        // The C library's own layer over the system's write costs as much
+        // as the write itself when every line of a report is flushed.
+#if defined(_WIN32)
+        const std::streamsize most = INT_MAX;
+        const int k =
+            _write(descriptor, s + done, static_cast<unsigned>(n - done < most ? n - done : most));
+#else
+        const auto k = ::write(descriptor, s + done, static_cast<std::size_t>(n - done));
+#endif
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k <= 0)
+            break;
+        done += k;
+    }
+    return done;
+}
+
+}  // namespace
+
+#if defined(_WIN32)
+Output_buffer::Output_buffer(std::FILE* file) : descriptor_(_fileno(file)) {}
+#else
+Output_buffer::Output_buffer(std::FILE* file) : descriptor_(fileno(file)) {}
+#endif
 
 std::streamsize Output_buffer::xsputn(const char* s, std::streamsize n)
 {
-    if (n <= 0)
-        return 0;
-    return static_cast<std::streamsize>(std::fwrite(s, 1, static_cast<std::size_t>(n), file_));
+    return n <= 0 ? 0 : write_all(descriptor_, s, n);
 }
 
 Output_buffer::int_type Output_buffer::overflow(int_type c)
 {
     if (traits_type::eq_int_type(c, traits_type::eof()))
         return traits_type::not_eof(c);
-    return std::fputc(traits_type::to_char_type(c), file_) == EOF ? traits_type::eof() : c;
+    const char ch = traits_type::to_char_type(c);
+    return write_all(descriptor_, &ch, 1) == 1 ? c : traits_type::eof();
 }

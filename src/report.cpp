@@ -45,7 +45,7 @@ std::size_t name_size(const Report_line& l, const char* names)
 }
 
 // Bytes 8 * part to 8 * part + 7 of name, big-endian, zeros past its end.
-std::uint64_t key_part(const std::string& name, std::size_t part)
+std::uint64_t key_part(std::string_view name, std::size_t part)
 {
     std::uint64_t key = 0;
     for (std::size_t i = 8 * part; i < 8 * part + 8; ++i)
@@ -142,19 +142,24 @@ void add_line(Report& r, const Student_info& s)
 
 void add_line(Report& r, const Student_info& s, double g)
 {
+    add_line(r, std::string_view(s.name), g);
+}
+
+void add_line(Report& r, std::string_view name, double g)
+{
     // A line takes 32 bytes, so that sorting moves little and the lines of
     // a large report take few pages.
-    const bool inline_name = s.name.size() <= inline_size;
+    const bool inline_name = name.size() <= inline_size;
     const std::uint64_t where = inline_name
-                                    ? std::uint64_t{r.lines.size()} << where_bits | s.name.size()
+                                    ? std::uint64_t{r.lines.size()} << where_bits | name.size()
                                     : std::uint64_t{r.names.size()} << where_bits | long_mark;
-    r.lines.push_back(Report_line{{key_part(s.name, 0), key_part(s.name, 1)}, g, where});
+    r.lines.push_back(Report_line{{key_part(name, 0), key_part(name, 1)}, g, where});
     if (!inline_name) {
-        const std::uint64_t size = s.name.size();
+        const std::uint64_t size = name.size();
         char bytes[sizeof size];
         std::memcpy(bytes, &size, sizeof size);
         r.names.insert(r.names.end(), bytes, bytes + sizeof size);
-        r.names.insert(r.names.end(), s.name.begin(), s.name.end());
+        r.names.insert(r.names.end(), name.begin(), name.end());
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
+#include <string_view>
 #include <vector>
 
 #include "Student_info.h"
@@ -34,6 +35,7 @@ struct Report {
 // must be grade(s). Throws as grade does.
 void add_line(Report& r, const Student_info& s);
 void add_line(Report& r, const Student_info& s, double grade);
+void add_line(Report& r, std::string_view name, double grade);
 
 // Puts the lines of r in byte order of names (bytes as unsigned values, a
 // proper prefix first); lines with equal names stay in the order they were

@@ -17,6 +17,7 @@
 #include "hint.h"
 #include "printable.h"
 #include "report.h"
+#include "scanner.h"
 
 namespace {
 
@@ -82,6 +83,13 @@ Reading read_class(std::istream& in)
     bool first = true;
     errno = 0;
     for (;;) {
+        Plain_record plain;
+        while (read_plain_record(in, plain, at.line)) {
+            first = false;
+            double g;
+            if (r.idle_count == 0 && failing_grade(plain, g))
+                add_line(r.report, plain.name, g);
+        }
         // A failed read leaves the name empty only when nothing but
         // whitespace was left; otherwise it names the unreadable record.
         s.name.clear();

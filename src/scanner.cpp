@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -356,7 +357,135 @@ FAILS_ALWAYS_INLINE const char* name_in_place(const char* p, const char* e, std:
     return q;
 }
 
+// The words of the plain path: 8 bytes at once, each test a few
+// operations on all of them, in place of a loop over the bytes.
+const std::uint64_t ones = 0x0101010101010101U;
+const std::uint64_t highs = 0x8080808080808080U;
+
+// The 8 bytes at p as a number whose lowest byte is p[0], on either byte
+// order (compilers make it one load).
+std::uint64_t load_word(const char* p)
+{
+    unsigned char b[8];
+    std::memcpy(b, p, sizeof b);
+    return std::uint64_t{b[0]} | std::uint64_t{b[1]} << 8 | std::uint64_t{b[2]} << 16 |
+           std::uint64_t{b[3]} << 24 | std::uint64_t{b[4]} << 32 | std::uint64_t{b[5]} << 40 |
+           std::uint64_t{b[6]} << 48 | std::uint64_t{b[7]} << 56;
+}
+
+// The high bit of each byte of w that is below c (1 to 128); the masks
+// keep a carry or a borrow from crossing into the next byte.
+std::uint64_t bytes_below(std::uint64_t w, unsigned c)
+{
+    return ~(((w & ~highs) + ones * (0x80U - c)) | w) & highs;
+}
+
+// The index of the lowest byte of m, a mask of high bits, that is set; 0
+// for no byte.
+int lowest_byte(std::uint64_t m)
+{
+    // The lowest bit alone, moved to its byte's low bit, times a number
+    // whose byte 7 - k is k, holds that k in its top byte.
+    const std::uint64_t lowest = (m & (~m + 1)) >> 7;
+    return static_cast<int>((lowest * 0x0001020304050607U) >> 56);
+}
+
+// Reads at q the digits of a number of 1 to most digits (at most 6):
+// stores it in v and returns the address after it; returns nullptr where
+// no such number is there. Reads up to most + 1 bytes.
+FAILS_ALWAYS_INLINE const unsigned char* plain_digits(const unsigned char* q, int most,
+                                                      std::uint32_t& v)
+{
+    // Grades mostly have 2 digits: those are read with no loop.
+    const unsigned d0 = q[0] - 48U, d1 = q[1] - 48U;
+    if (d0 > 9)
+        return nullptr;
+    if (d1 > 9) {
+        v = d0;
+        return q + 1;
+    }
+    v = d0 * 10 + d1;
+    int n = 2;
+    for (unsigned d; n <= most && (d = q[n] - 48U) <= 9; ++n)
+        v = v * 10 + d;
+    return n > most ? nullptr : q + n;
+}
+
+// Whether a byte may begin a numeral, which would go on a homework list.
+bool may_begin_numeral(char c)
+{
+    return is_digit(c) || c == '+' || c == '-' || c == '.';
+}
+
 }  // namespace
+
+bool read_plain_record(std::istream& is, Plain_record& r, std::uint64_t& line)
+{
+    // Class files are mostly such records: read here, each in one pass
+    // over its bytes, they cost a small part of what the general reading
+    // costs, which serves every other text.
+    if (!is.good())
+        return false;
+    std::streambuf& sb = *is.rdbuf();
+    const char* const start = Get_area::next(sb);
+    const char* const e = Get_area::end(sb);
+    // The name ends at its first byte below '!', which must be a space.
+    const char* p = start;
+    std::uint64_t below;
+    for (;;) {
+        if (e - p < 8)
+            return false;
+        below = bytes_below(load_word(p), 0x21);
+        if (below != 0)
+            break;
+        p += 8;
+    }
+    p += lowest_byte(below);
+    if (p == start || *p != ' ')
+        return false;
+    r.name = std::string_view(start, static_cast<std::size_t>(p - start));
+
+    // Every grade is read in one pass over its bytes; the line's end must
+    // lie well before the end of the characters read, so that no byte is
+    // read past them.
+    const unsigned char* q = reinterpret_cast<const unsigned char*>(p) + 1;
+    const std::size_t most = 2 + plain_homework_max;
+    std::size_t n = 0;
+    for (;;) {
+        if (e - reinterpret_cast<const char*>(q) < 16 || n == most)
+            return false;
+        std::uint32_t v;
+        q = plain_digits(q, 6, v);
+        if (q == nullptr)
+            return false;
+        v *= 100;
+        if (*q == '.') {
+            std::uint32_t f;
+            const unsigned char* const decimals = q + 1;
+            q = plain_digits(decimals, 2, f);
+            if (q == nullptr)
+                return false;
+            v += q - decimals == 1 ? 10 * f : f;
+        }
+        r.hundredths[n++] = v;
+        if (*q == '\n' && n >= 3)
+            break;
+        if (*q != ' ')
+            return false;
+        ++q;
+    }
+    p = reinterpret_cast<const char*>(q);
+    // The list ends where the next name begins, which is no numeral.
+    if (e - p < 2 || is_space(p[1]) || may_begin_numeral(p[1]))
+        return false;
+    r.homework_count = n - 2;
+    if (is.tie() != nullptr)
+        is.tie()->flush();
+    Get_area::advance(sb, static_cast<std::size_t>(p + 1 - start));
+    is.width(0);
+    ++line;
+    return true;
+}
 
 bool read_record_in_place(std::istream& is, std::string& name, double& midterm, double& final,
                           std::vector<double>& hw, std::uint64_t& line, std::uint64_t& name_line)

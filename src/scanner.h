@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "Student_info.h"
+
 // Extracts one grade from is into x with exactly the effect of is >> x with
 // GNU libstdc++ in the default "C" locale, on every platform: the same
 // characters consumed, the same value stored (0 for text that is no number,
@@ -40,5 +42,14 @@ std::istream& read_name(std::istream& is, std::string& name);
 // name_line to the line on which the name begins.
 bool read_record_in_place(std::istream& is, std::string& name, double& midterm, double& final,
                           std::vector<double>& hw, std::uint64_t& line, std::uint64_t& name_line);
+
+// Reads, where it lies whole in the characters is has buffered and starts
+// at the first of them, a record in the plainest form: a name, then every
+// grade a whole number of 1 to 6 digits, each field followed by one space,
+// the last by a line feed, and after it the next name's first byte. Stores
+// it in r, consumes what read would (up to the next name), adds the line
+// end to line and returns true; returns false, having consumed nothing,
+// where the record is not so plain, or is is not good.
+bool read_plain_record(std::istream& is, Plain_record& r, std::uint64_t& line);
 
 #endif

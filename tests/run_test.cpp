@@ -267,8 +267,12 @@ class Random_class {
 public:
     explicit Random_class(std::uint64_t seed) : rng_(seed) {}
 
-    std::string make(std::size_t students, int failing_percent)
+    // A class of the given size; a plain one has most of its records in the
+    // form most class files have: one space between fields, a line feed
+    // after the last, grades of a few digits and decimals.
+    std::string make(std::size_t students, int failing_percent, bool plain = false)
     {
+        plain_ = plain;
         std::string text;
         for (std::size_t i = 0; i < students; ++i) {
             text += name() + separator();
@@ -282,7 +286,7 @@ public:
                 pick(300) == 0 ? 0 : 1 + (pick(4) == 0 ? pick(40) : pick(5));
             for (std::size_t h = 0; h < homework; ++h)
                 text += separator() + grade(fails);
-            text += pick(3) == 0 ? separator() : "\n";
+            text += pick(plain_ ? 20 : 3) == 0 ? separator() : "\n";
         }
         const char* const endings[] = {"", "", "", "Zed x 1 2\n", "Zed 50", "Ann Lee 50 60 70\n"};
         return text + endings[pick(6)];
@@ -342,6 +346,8 @@ private:
 
     std::string separator()
     {
+        if (plain_ && pick(20) != 0)
+            return " ";
         const char* const kinds[] = {
             " ", " ", " ", "\t", "  ", "\n", "\r\n", "\r", " \n\t", "\v\f"};
         return kinds[pick(std::size(kinds))];
@@ -350,6 +356,22 @@ private:
     std::string grade(bool low)
     {
         char text[40];
+        if (plain_ && pick(4) != 0) {
+            // Around 60 in hundredths, where the grade lies about the
+            // pass mark; or the edges of the plain form, inside and out.
+            const char* const edges[] = {
+                "999999", "1234567", "0.125", "007", "100", "5.", "60", "0", "1.05", "99999.99"};
+            if (pick(4) == 0)
+                return edges[pick(std::size(edges))];
+            const std::size_t h = 5980 + pick(41);
+            std::snprintf(text, sizeof text, "%zu.%02zu", h / 100, h % 100);
+            std::string t = text;
+            while (t.back() == '0')
+                t.pop_back();
+            if (t.back() == '.')
+                t.pop_back();
+            return t;
+        }
         switch (pick(10)) {
         case 0:
             return pick(2) == 0 ? "0" : "-0";
@@ -385,6 +407,7 @@ private:
 
     std::mt19937_64 rng_;
     std::vector<std::string> names_;
+    bool plain_ = false;
 };
 
 // The run over text shown chunk bytes at a time (0: one at a time).
@@ -402,7 +425,8 @@ TEST(RunTest, WritesWhatThePlainWayWritesOnRandomClasses)
 {
     Random_class random(2026);
     for (int round = 0; round < 400; ++round) {
-        const std::string text = random.make(1 + static_cast<std::size_t>(round % 60), round % 101);
+        const std::string text =
+            random.make(1 + static_cast<std::size_t>(round % 60), round % 101, round % 3 == 0);
         const Outcome want = reference_run(text);
         const std::size_t chunk = round % 4 == 0 ? 0 : static_cast<std::size_t>(round % 97) * 8;
         const Outcome got = round % 2 == 0 ? program_run(text, chunk) : program_run(text, 1 << 20);
