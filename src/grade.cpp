@@ -124,17 +124,12 @@ bool failing_grade(const Plain_record& r, double& g)
     // The grades are no zeros of either sign, so their order as numbers is
     // the order median sorts them in, and its median is formed from the
     // same doubles.
-    std::uint32_t sorted[plain_homework_max];
-    std::copy(hw, hw + n, sorted);
-    std::sort(sorted, sorted + n);
-    const std::size_t mid = n / 2;
-    const std::uint64_t twice =
-        n % 2 == 1 ? 2 * std::uint64_t{sorted[mid]} : std::uint64_t{sorted[mid - 1]} + sorted[mid];
-    if (both + twice >= 30001)
+    const std::pair<std::uint32_t, std::uint32_t> middle = middle_pair(hw, n);
+    if (both + middle.first + middle.second >= 30001)
         return false;
     const double median =
-        n % 2 == 1 ? from_hundredths(sorted[mid])
-                   : (from_hundredths(sorted[mid]) + from_hundredths(sorted[mid - 1])) / 2;
+        n % 2 == 1 ? from_hundredths(middle.first)
+                   : (from_hundredths(middle.second) + from_hundredths(middle.first)) / 2;
     g = grade(from_hundredths(r.hundredths[0]), from_hundredths(r.hundredths[1]), median);
     return failing(g);
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <utility>
 
@@ -89,12 +90,12 @@ constexpr Network network = merge_exchange(N);
 // processor's minimum and maximum: no branch on the data. Where the two
 // are equal both slots take the same one, which changes nothing but may
 // turn a 0 into a -0 or back: only a median of zero can show it.
-template <vec_sz N, vec_sz... K>
-void sort_by_network(double (&s)[N], std::index_sequence<K...>)
+template <class T, vec_sz N, vec_sz... K>
+void sort_by_network(T (&s)[N], std::index_sequence<K...>)
 {
     const auto exchange = [&s](vec_sz i, vec_sz j) {
-        const double x = s[i];
-        const double y = s[j];
+        const T x = s[i];
+        const T y = s[j];
         s[i] = y < x ? y : x;
         s[j] = x < y ? y : x;
     };
@@ -124,6 +125,29 @@ network_medians(std::index_sequence<N...>)
 
 constexpr auto median_by_length = network_medians(std::make_index_sequence<network_size>{});
 
+// The middle pair of the N values at v, by a copy sorted by network<N>.
+template <vec_sz N>
+std::pair<std::uint32_t, std::uint32_t> network_middle(const std::uint32_t* v)
+{
+    std::uint32_t s[N];
+    for (vec_sz i = 0; i < N; ++i)
+        s[i] = v[i];
+    sort_by_network(s, std::make_index_sequence<network<N>.count>{});
+    return {s[(N - 1) / 2], s[N / 2]};
+}
+
+// The network middle pairs for lengths 1 to sizeof...(N), by length less
+// one.
+template <vec_sz... N>
+constexpr std::array<std::pair<std::uint32_t, std::uint32_t> (*)(const std::uint32_t*),
+                     sizeof...(N)>
+network_middles(std::index_sequence<N...>)
+{
+    return {&network_middle<N + 1>...};
+}
+
+constexpr auto middle_by_length = network_middles(std::make_index_sequence<network_size>{});
+
 }  // namespace
 
 double median_of(const std::vector<double>& vec)
@@ -141,4 +165,13 @@ double median_of(const std::vector<double>& vec)
         return median(vec);
     const double m = median_by_length[size - 1](vec.data());
     return m == 0 ? median(vec) : m;
+}
+
+std::pair<std::uint32_t, std::uint32_t> middle_pair(const std::uint32_t* v, std::size_t n)
+{
+    if (n <= network_size)
+        return middle_by_length[n - 1](v);
+    std::vector<std::uint32_t> s(v, v + n);
+    std::sort(s.begin(), s.end());
+    return {s[(n - 1) / 2], s[n / 2]};
 }

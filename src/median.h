@@ -4,6 +4,9 @@
 
 // The median of a list of doubles, and the size type it counts in.
 
+#include <cstddef>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 typedef std::vector<double>::size_type vec_sz;
@@ -17,5 +20,9 @@ double median(std::vector<double> vec);
 // Returns median(vec), the same bits, and leaves vec as it was. Throws as
 // median does.
 double median_of(const std::vector<double>& vec);
+
+// Returns the two middle values of the n values at v (1 or more), in
+// ascending order: the same value twice for an odd n.
+std::pair<std::uint32_t, std::uint32_t> middle_pair(const std::uint32_t* v, std::size_t n);
 
 #endif

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <charconv>  // and whether it converts doubles: __cpp_lib_to_chars
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -92,11 +91,14 @@ char* put_short_grade(char* p, double g)
         ++digits;
     const int decimals = 6 - digits;
     const double y = a * decimal_scale[decimals];
-    const double below = std::floor(y);
+    // y is positive, so the conversion, which drops the fraction, is its
+    // floor: std::floor is a call to the library where the processor has
+    // no instruction for it.
+    const auto below = static_cast<std::uint32_t>(y);
     const double fraction = y - below;
     if (fraction > 0.5 - 1e-7 && fraction < 0.5 + 1e-7)
         return nullptr;
-    const auto n = static_cast<std::uint32_t>(below) + (fraction > 0.5 ? 1U : 0U);
+    const std::uint32_t n = below + (fraction > 0.5 ? 1U : 0U);
     const std::uint32_t unit = decimal_unit[decimals];
     if (g < 0)
         *p++ = '-';

@@ -405,8 +405,11 @@ FAILS_ALWAYS_INLINE const unsigned char* plain_digits(const unsigned char* q, in
         return q + 1;
     }
     v = d0 * 10 + d1;
+    unsigned d = q[2] - 48U;
+    if (d > 9)
+        return q + 2;
     int n = 2;
-    for (unsigned d; n <= most && (d = q[n] - 48U) <= 9; ++n)
+    for (; n <= most && d <= 9; d = q[++n] - 48U)
         v = v * 10 + d;
     return n > most ? nullptr : q + n;
 }
@@ -449,32 +452,36 @@ bool read_plain_record(std::istream& is, Plain_record& r, std::uint64_t& line)
     // lie well before the end of the characters read, so that no byte is
     // read past them.
     const unsigned char* q = reinterpret_cast<const unsigned char*>(p) + 1;
+    const unsigned char* const last = reinterpret_cast<const unsigned char*>(e) - 16;
     const std::size_t most = 2 + plain_homework_max;
     std::size_t n = 0;
     for (;;) {
-        if (e - reinterpret_cast<const char*>(q) < 16 || n == most)
+        if (q > last || n == most)
             return false;
         std::uint32_t v;
         q = plain_digits(q, 6, v);
         if (q == nullptr)
             return false;
-        v *= 100;
-        if (*q == '.') {
+        unsigned char c = *q++;
+        if (c != '.') {
+            v *= 100;
+        } else {
             std::uint32_t f;
-            const unsigned char* const decimals = q + 1;
+            const unsigned char* const decimals = q;
             q = plain_digits(decimals, 2, f);
             if (q == nullptr)
                 return false;
-            v += q - decimals == 1 ? 10 * f : f;
+            v = v * 100 + (q - decimals == 1 ? 10 * f : f);
+            c = *q++;
         }
         r.hundredths[n++] = v;
-        if (*q == '\n' && n >= 3)
+        if (c == ' ')
+            continue;
+        if (c == '\n' && n >= 3)
             break;
-        if (*q != ' ')
-            return false;
-        ++q;
+        return false;
     }
-    p = reinterpret_cast<const char*>(q);
+    p = reinterpret_cast<const char*>(q) - 1;
     // The list ends where the next name begins, which is no numeral.
     if (e - p < 2 || is_space(p[1]) || may_begin_numeral(p[1]))
         return false;

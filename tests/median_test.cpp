@@ -11,6 +11,7 @@
 #include <cstring>
 #include <random>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -114,6 +115,23 @@ TEST(MedianTest, ZerosOfBothSignsSortNegativeFirstOnEveryLibrary)
 TEST(MedianOfTest, EmptyListThrows)
 {
     EXPECT_THROW(median_of({}), std::domain_error);
+}
+
+TEST(MiddlePairTest, GivesTheMiddleOfASortedCopyOnListsOfEveryLength)
+{
+    // Few distinct values, so that ties sit at the middle as often as not.
+    std::mt19937 rng(2024);
+    for (std::size_t n = 1; n <= 40; ++n) {
+        for (int round = 0; round < 200; ++round) {
+            std::vector<std::uint32_t> v(n);
+            for (std::uint32_t& x : v)
+                x = static_cast<std::uint32_t>(rng() % (round % 2 == 0 ? 5 : 100000));
+            std::vector<std::uint32_t> sorted = v;
+            std::sort(sorted.begin(), sorted.end());
+            const std::pair<std::uint32_t, std::uint32_t> want{sorted[(n - 1) / 2], sorted[n / 2]};
+            ASSERT_EQ(middle_pair(v.data(), n), want) << "length " << n;
+        }
+    }
 }
 
 }  // namespace
