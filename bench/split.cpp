@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The floor for reading a class file: standard input read in 256 KiB blocks
-// and its whitespace-separated fields counted, as plain as C allows. Prints
-// the count. What the program does beyond this is its own cost.
+// The floor for reading a class file: standard input read with the
+// system's read in 256 KiB blocks and its whitespace-separated fields
+// counted through a table of the bytes, one load and no branch a byte.
+// Prints the count. What the program does beyond this is its own cost.
+// POSIX only, as bench/run is.
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <vector>
@@ -9,21 +13,24 @@
 int main()
 {
     std::vector<char> block(std::size_t{1} << 18);
+    unsigned char space[256] = {};
+    for (const unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'})
+        space[c] = 1;
     unsigned long long fields = 0;
-    bool in_field = false;
+    unsigned in_field = 0;
     for (;;) {
-        const std::size_t n = std::fread(block.data(), 1, block.size(), stdin);
+        const ssize_t n = read(0, block.data(), block.size());
+        if (n < 0)
+            return 1;
         if (n == 0)
             break;
-        for (std::size_t i = 0; i < n; ++i) {
-            const char c = block[i];
-            const bool space = c == ' ' || (c >= '\t' && c <= '\r');
-            fields += !space && !in_field ? 1 : 0;
-            in_field = !space;
+        for (ssize_t i = 0; i < n; ++i) {
+            const unsigned s =
+                space[static_cast<unsigned char>(block[static_cast<std::size_t>(i)])];
+            fields += (s ^ 1U) & (in_field ^ 1U);
+            in_field = s ^ 1U;
         }
     }
-    if (std::ferror(stdin) != 0)
-        return 1;
     std::printf("%llu\n", fields);
     return 0;
 }

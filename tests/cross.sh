@@ -53,19 +53,16 @@ one() {
     tests/*) run=$PWD/$run ;;
     ?*) run=$(command -v "$run") ;;
     esac
-    if [ -n "${toolchain[$t]:-}" ]; then
-        how=(--toolchain "${toolchain[$t]}")
-    else
-        how=(-DCMAKE_CXX_COMPILER="${triple[$t]}-g++" -DCMAKE_C_COMPILER="${triple[$t]}-gcc"
-             -DCMAKE_EXE_LINKER_FLAGS=-static)
-        [ -z "$run" ] || how+=(-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR="${cpu[$t]}")
+    ship_options "$t"
+    how=("${ship[@]}")
+    if [ -z "${toolchain[$t]:-}" ] && [ -n "$run" ]; then
+        how+=(-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR="${cpu[$t]}")
     fi
     [ -z "$run" ] || how+=(-DCMAKE_CROSSCOMPILING_EMULATOR="$run")
     [ "$t" != windows ] || prepare_wine
     # emscripten's tools find their node modules where Debian puts them.
     [ "$t" != wasm ] || export NODE_PATH=/usr/share/nodejs
-    cmake -S . -B "$dir" "${how[@]}" \
-        -DCMAKE_BUILD_TYPE=Release -DFAILS_TESTS=ON \
+    cmake -S . -B "$dir" "${how[@]}" -DFAILS_TESTS=ON \
         -DFAILS_WERROR="${FAILS_WERROR:-OFF}" -DFAILS_GTEST_SOURCE=/usr/src/googletest &&
     cmake --build "$dir" -j "$per" &&
     ctest --test-dir "$dir" -j "$per" --output-on-failure &&

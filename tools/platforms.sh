@@ -20,3 +20,19 @@ declare -A suffix=([windows]=.exe [wasm]=.js)
 # WebAssembly (under node) are named on their own, as what ships of them
 # is another kind.
 platforms=(amd64 armhf i386 s390x arm64 ppc64el)
+
+# ship_options TARGET: sets the array ship to the CMake options of the
+# program that a release ships for TARGET: its compiler (or toolchain
+# file), static, optimised and, but for WebAssembly, linked whole
+# (link-time optimisation), which makes it faster. tests/cross.sh builds
+# and tests it so; bench/run times the amd64 one.
+ship_options() {
+    local t=$1
+    ship=(-DCMAKE_BUILD_TYPE=Release)
+    if [ -n "${toolchain[$t]:-}" ]; then
+        ship+=(--toolchain "${toolchain[$t]}")
+    else
+        ship+=(-DCMAKE_CXX_COMPILER="${triple[$t]}-g++" -DCMAKE_EXE_LINKER_FLAGS=-static)
+    fi
+    [ "$t" = wasm ] || ship+=(-DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON)
+}
