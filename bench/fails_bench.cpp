@@ -13,6 +13,7 @@
 #include "Student_info.h"
 #include "class_file.h"
 #include "fails_iters.h"
+#include "line_sort.h"
 #include "report.h"
 
 namespace {

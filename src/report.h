@@ -3,10 +3,12 @@
 #define FAILS_REPORT_H
 
 // The report: a line for each failing student, the name and the grade,
-// gathered as extraction finds them, then ordered by name and written.
+// gathered as extraction finds them, and written once ordered
+// (line_sort.h orders them).
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <string_view>
 #include <vector>
@@ -31,17 +33,50 @@ struct Report {
     Grown_array<Report_line> lines;
 };
 
+// The bytes of a line's key; names of up to this many bytes live in the
+// key alone.
+const int key_bytes = 16;
+
+// The low bits of where: a name's length, or the mark of a long name.
+const std::uint64_t where_bits = 5;
+const std::uint64_t long_mark = 31;
+
+// Returns whether the name of l is longer than its key, and so kept in the
+// report's names.
+inline bool is_long(const Report_line& l)
+{
+    return (l.where & long_mark) == long_mark;
+}
+
+// Returns the offset in the report's names where the long name of l
+// begins, after its length.
+inline std::size_t long_name_at(const Report_line& l)
+{
+    return static_cast<std::size_t>(l.where >> where_bits) + sizeof(std::uint64_t);
+}
+
+// Returns the length of the name of l, whose report's names are names.
+inline std::size_t name_size(const Report_line& l, const char* names)
+{
+    if (!is_long(l))
+        return static_cast<std::size_t>(l.where & long_mark);
+    std::uint64_t size;
+    std::memcpy(&size, names + (l.where >> where_bits), sizeof size);
+    return static_cast<std::size_t>(size);
+}
+
+// Returns byte i (from 0 to 15) of the key of l: of the name, or zero past
+// it.
+inline unsigned key_byte(const Report_line& l, int i)
+{
+    return static_cast<unsigned>(l.key[i / 8] >> (56 - 8 * (i % 8))) & 0xFFU;
+}
+
 // Adds to r the line of s: its name and grade(s), or the grade given, which
 // must be grade(s). Throws as grade does.
 void add_line(Report& r, const Student_info& s);
 void add_line(Report& r, const Student_info& s, double grade);
 void add_line(Report& r, std::string_view name, double grade);
-
-// Puts the lines of r in byte order of names (bytes as unsigned values, a
-// proper prefix first); lines with equal names stay in the order they were
-// added. Takes room for up to 65,536 lines (2 MiB) while it sorts; throws
-// std::bad_alloc, with r as it was, where there is none.
-void sort_lines(Report& r);
 
 // Writes the lines of r to out in their order, each the name, a space, the
 // grade in general notation with 6 significant digits (as %g) and a newline,

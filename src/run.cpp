@@ -15,6 +15,7 @@
 #include "Student_info.h"
 #include "grade.h"
 #include "hint.h"
+#include "line_sort.h"
 #include "printable.h"
 #include "report.h"
 #include "scanner.h"

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+// Tests of a grade's text in the report.
+
+#include "grade_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What printf's %g writes of g.
+std::string printf_g(double g)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", g);
+    return text;
+}
+
+TEST(PutGradeTest, WritesWhatPrintfWritesAtTheEdgesOfEveryRange)
+{
+    // The edges of fixed notation, carries to another digit, exact halves
+    // (which %g rounds to even), their neighbours, and values on both sides
+    // of each power of ten; then random values over six decades.
+    std::vector<double> grades{1,         -1,        0.999999,  0.9999995,  1.0000005,  999998.9,
+                               999998.5,  999999,    -999999,   999999.4,   999999.5,   1e6,
+                               9.9999996, 9.9999994, 99999.95,  99999.949,  12345.25,   12345.75,
+                               -12345.25, 2.5,       56.0050,   59.9999995, 59.9999994, 0.0001,
+                               100.0001,  1e5 - 0.5, 1e5 + 0.5, 123456.5,   123457.5,   0.5};
+    for (double p = 1; p <= 1e6; p *= 10)
+        for (double d : {-1e-9, 0.0, 1e-9})
+            grades.push_back(std::nextafter(p, 0.0) + d);
+    std::mt19937_64 random(2026);
+    for (int i = 0; i < 20000; ++i)
+        grades.push_back(std::pow(10.0, std::uniform_real_distribution<double>(-1, 6.1)(random)));
+    for (int i = 0; i < 20000; ++i)
+        grades.push_back(std::uniform_int_distribution<int>(1, 999999)(random) / 8.0);
+    for (const double g : grades) {
+        char text[32];
+        char* const end = put_grade(text, text + sizeof text, g);
+        ASSERT_EQ(std::string(text, end), printf_g(g)) << "grade " << g;
+    }
+}
+
+}  // namespace
