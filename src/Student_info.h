@@ -24,11 +24,12 @@ const std::size_t plain_homework_max = 32;
 // digits and up to 2 decimals, at least one homework grade, and the name
 // where it lies in the characters read (valid until the reading goes on).
 // Each grade is kept in hundredths: the midterm, the final, then the
-// homework grades.
+// homework grades; and the lowest of these.
 struct Plain_record {
     std::string_view name;
     std::uint32_t hundredths[2 + plain_homework_max];
     std::size_t homework_count;
+    std::uint32_t lowest_homework;
 };
 
 // Where a reader is in its text, in lines counted from 1: the line it has

@@ -119,7 +119,7 @@ bool failing_grade(const Plain_record& r, double& g)
     const std::uint32_t* const hw = r.hundredths + 2;
     const std::size_t n = r.homework_count;
     const std::uint64_t both = std::uint64_t{r.hundredths[0]} + 2 * std::uint64_t{r.hundredths[1]};
-    if (both + 2 * std::uint64_t{*std::min_element(hw, hw + n)} >= 30001)
+    if (both + 2 * std::uint64_t{r.lowest_homework} >= 30001)
         return false;
     // The grades are no zeros of either sign, so their order as numbers is
     // the order median sorts them in, and its median is formed from the

@@ -455,6 +455,7 @@ bool read_plain_record(std::istream& is, Plain_record& r, std::uint64_t& line)
     const unsigned char* const last = reinterpret_cast<const unsigned char*>(e) - 16;
     const std::size_t most = 2 + plain_homework_max;
     std::size_t n = 0;
+    std::uint32_t low = UINT32_MAX;
     for (;;) {
         if (q > last || n == most)
             return false;
@@ -474,6 +475,9 @@ bool read_plain_record(std::istream& is, Plain_record& r, std::uint64_t& line)
             v = v * 100 + (q - decimals == 1 ? 10 * f : f);
             c = *q++;
         }
+        // The lowest homework grade, which decides most records, is kept
+        // on the way.
+        low = n >= 2 && v < low ? v : low;
         r.hundredths[n++] = v;
         if (c == ' ')
             continue;
@@ -486,6 +490,7 @@ bool read_plain_record(std::istream& is, Plain_record& r, std::uint64_t& line)
     if (e - p < 2 || is_space(p[1]) || may_begin_numeral(p[1]))
         return false;
     r.homework_count = n - 2;
+    r.lowest_homework = low;
     if (is.tie() != nullptr)
         is.tie()->flush();
     Get_area::advance(sb, static_cast<std::size_t>(p + 1 - start));

@@ -485,6 +485,7 @@ TEST_P(ReadPlainRecordTest, ReadsWhatReadReadsOrConsumesNothing)
     ASSERT_EQ(r.homework_count + 2, grades.size());
     for (std::size_t i = 0; i < grades.size(); ++i)
         EXPECT_TRUE(same(static_cast<double>(r.hundredths[i]) / 100, grades[i])) << "grade " << i;
+    EXPECT_EQ(r.lowest_homework, *std::min_element(r.hundredths + 2, r.hundredths + grades.size()));
     EXPECT_EQ(is.tellg(), general.tellg());
     EXPECT_EQ(line, at.line);
 }
