@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -85,8 +86,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(!compare(x, x));
         bool threw = false;
         try {
-            const bool fails = fgrade(x);
-            check(fails == (grade(x) < 60));
+            // The run's test, which leaves the median out where it can,
+            // agrees with the plain one, and so does its grade.
+            double g = 0;
+            const bool fails = failing_grade(x, g);
+            check(fails == fgrade(x));
+            if (fails) {
+                const double want = grade(x);
+                check(std::memcmp(&g, &want, sizeof g) == 0);
+            }
         } catch (const std::domain_error&) {
             threw = true;
         }

@@ -6,8 +6,6 @@
 #   out     expected standard output (absent: empty)
 #   err     expected standard error (absent: empty)
 #   status  expected exit status (absent: 0)
-# The order of lines with equal names is not fixed, so a case keeps such names
-# apart or gives them equal grades.
 set -u
 fails=$1
 case=$2

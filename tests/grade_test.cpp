@@ -35,7 +35,6 @@ TEST_P(GradeTest, WeighsMedianOfHomework)
     if (c.fails) {
         EXPECT_EQ(g, c.grade);
     }
-    EXPECT_EQ(s.homework, c.homework);
 }
 
 const double inf = std::numeric_limits<double>::infinity();

@@ -39,6 +39,38 @@ TEST_P(RunTest, ReportsOrSaysWhereTheClassFileIsWrong)
     EXPECT_EQ(err.str(), c.err);
 }
 
+// A class of many students, named so that input order is the reverse of
+// name order; every third fails.
+std::string large_class(int students)
+{
+    std::string text;
+    for (int i = students; i-- > 0;) {
+        const char* const grades = i % 3 == 0 ? " 40 40 40\n" : " 80 80 80\n";
+        text += 'S';
+        text += std::to_string(100000 + i);
+        text += grades;
+    }
+    return text;
+}
+
+// The report of large_class(students).
+std::string large_report(int students)
+{
+    std::string report;
+    for (int i = 0; i < students; i += 3)
+        report += "S" + std::to_string(100000 + i) + " 40\n";
+    return report;
+}
+
+// Students who all pass, one a line.
+std::string passing_class(int students)
+{
+    std::string text;
+    for (int i = 0; i < students; ++i)
+        text += "S" + std::to_string(i) + " 80 80 80\n";
+    return text;
+}
+
 // Twelve students without homework, one a line: ten are named, two counted.
 std::string twelve_idle()
 {
@@ -179,7 +211,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "fails: line 2: Name: "
                 "midterm or final grade missing or not a number; the input after it was not read\n",
                 1},
-        RunCase{"a comma in a name that reads", "O,Neil 50 50 50\n", "O,Neil 50\n", "", 0}),
+        RunCase{"a comma in a name that reads", "O,Neil 50 50 50\n", "O,Neil 50\n", "", 0},
+        RunCase{"many students, in name order", large_class(20000), large_report(20000), "", 0},
+        // The read that finds the end of the input goes into the record
+        // read again and again: it is no unreadable record.
+        RunCase{"many students who pass", passing_class(5000), "", "", 0},
+        RunCase{"no homework after many students",
+                large_class(20000) + "Zed 1 2\n",
+                "",
+                "fails: line 20001: Zed: student has done no homework\n",
+                1}),
     [](const testing::TestParamInfo<RunCase>& p) { return case_name(p.param.what); });
 
 TEST(RunTest, OutputThatFailsWithoutReasonIsReported)
@@ -203,59 +244,6 @@ TEST(RunTest, AReadErrorIsReportedAloneAndBlamesNoRecord)
         EXPECT_EQ(out.str(), "") << text;
         EXPECT_EQ(err.str(), "fails: read error\n") << text;
     }
-}
-
-// Many more students than are read at a time, named so that input order is
-// the reverse of name order; every third fails.
-std::string large_class(int students)
-{
-    std::string text;
-    for (int i = students; i-- > 0;) {
-        const char* const grades = i % 3 == 0 ? " 40 40 40\n" : " 80 80 80\n";
-        text += 'S';
-        text += std::to_string(100000 + i);
-        text += grades;
-    }
-    return text;
-}
-
-TEST(RunTest, ReportsAcrossBatchesInNameOrder)
-{
-    const int students = 20000;
-    std::istringstream in(large_class(students));
-    std::ostringstream out, err;
-    EXPECT_EQ(run(in, out, err), 0);
-    std::string expected;
-    for (int i = 0; i < students; i += 3)
-        expected += "S" + std::to_string(100000 + i) + " 40\n";
-    EXPECT_EQ(out.str(), expected);
-    EXPECT_EQ(err.str(), "");
-}
-
-TEST(RunTest, EndsCleanlyAfterRecordsReadIntoRecordsUsedBefore)
-{
-    // The read that finds the end of the input goes into a record of an
-    // earlier batch: it must not be taken for an unreadable record.
-    std::string text;
-    for (int i = 0; i < 5000; ++i)
-        text += "S" + std::to_string(i) + " 80 80 80\n";
-    std::istringstream in(text);
-    std::ostringstream out, err;
-    EXPECT_EQ(run(in, out, err), 0);
-    EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(), "");
-}
-
-TEST(RunTest, AStudentWithoutHomeworkInALaterBatchEmptiesTheReport)
-{
-    const int students = 20000;
-    std::istringstream in(large_class(students) + "Zed 1 2\n");
-    std::ostringstream out, err;
-    EXPECT_EQ(run(in, out, err), 1);
-    EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(),
-              "fails: line " + std::to_string(students + 1) +
-                  ": Zed: student has done no homework\n");
 }
 
 // Random classes shaped to reach every fast path: names of 1 to 40 bytes

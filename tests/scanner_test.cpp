@@ -46,7 +46,7 @@ bool same(const std::string& x, const std::string& y)
 // stored, the state or the characters consumed. After a failure both streams
 // are cleared and one character is skipped, so that every start is tried.
 // read_grade takes numerals as GNU libstdc++'s >> takes them, everywhere (the
-// numeral table above holds on every platform); that >> is a reference only
+// numeral table below holds on every platform); that >> is a reference only
 // where it is the library in use.
 #if defined(__GLIBCXX__)
 const bool libstdcxx = true;
