@@ -5,10 +5,10 @@
 // fall; compare must order the records strictly; grading must throw
 // exactly for the records without homework.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(fails == fgrade(x));
             if (fails) {
                 const double want = grade(x);
-                check(std::memcmp(&g, &want, sizeof g) == 0);
+                check(g == want && std::signbit(g) == std::signbit(want));
             }
         } catch (const std::domain_error&) {
             threw = true;
