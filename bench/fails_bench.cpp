@@ -13,8 +13,11 @@
 #include "Student_info.h"
 #include "class_file.h"
 #include "fails_iters.h"
+#include "grade.h"
 #include "line_sort.h"
 #include "report.h"
+
+namespace fails {
 
 namespace {
 
@@ -90,7 +93,7 @@ void BM_sort_lines(benchmark::State& state)
     Report all;
     for (const Student_info& s :
          read_class(class_text(static_cast<std::size_t>(state.range(0)), 1)))
-        add_line(all, s);
+        add_line(all, s, grade(s));
     for (auto _ : state) {
         state.PauseTiming();
         Report r = all;
@@ -106,3 +109,5 @@ BENCHMARK(BM_sort_lines)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace fails

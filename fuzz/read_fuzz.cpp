@@ -18,6 +18,8 @@
 #include "grade.h"
 #include "support.h"
 
+using namespace fails;
+
 namespace {
 
 void check(bool ok)

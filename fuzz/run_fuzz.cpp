@@ -15,6 +15,8 @@
 #include "reference.h"
 #include "run.h"
 
+using namespace fails;
+
 namespace {
 
 void check(bool ok)

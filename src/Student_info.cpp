@@ -5,6 +5,8 @@
 
 #include "scanner.h"
 
+namespace fails {
+
 bool compare(const Student_info& x, const Student_info& y)
 {
     // The character traits of std::string compare bytes as unsigned char.
@@ -49,3 +51,5 @@ std::istream& read_hw(std::istream& in, std::vector<double>& hw)
     std::uint64_t line = 0;
     return read_hw(in, hw, line);
 }
+
+}  // namespace fails

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+namespace fails {
+
 struct Student_info {
     std::string name;
     double midterm, final;
@@ -59,5 +61,7 @@ std::istream& read(std::istream& is, Student_info& s, Text_position& at);
 // (a line feed, a carriage return, or the two together).
 std::istream& read_hw(std::istream& in, std::vector<double>& hw);
 std::istream& read_hw(std::istream& in, std::vector<double>& hw, std::uint64_t& line);
+
+}  // namespace fails
 
 #endif

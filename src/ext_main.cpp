@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <new>
 #include <string>
@@ -19,10 +20,12 @@
 #include "output_buffer.h"
 #include "printable.h"
 #include "run.h"
+#include "stream_failure.h"
 #if defined(_WIN32)
 #include "utf16.h"
 #endif
 
+namespace fails {
 namespace {
 
 const char* const usage =
@@ -50,6 +53,20 @@ const char* const usage =
 const char* const version = "fails " FAILS_VERSION "\n"
                             "Copyright 2026 the fails developers\n"
                             "License MIT: free to use, change and pass on, with no warranty.\n";
+
+// Writes text, the help or the version, to out; returns the status of a
+// run, with a message on err where the write fails.
+int print(std::ostream& out, std::ostream& err, const std::string& text)
+{
+    out << text << std::flush;
+    if (out)
+        return EXIT_SUCCESS;
+    err << "fails: write error";
+    if (const int reason = failure_of(out.rdbuf()))
+        err << ": " << std::strerror(reason);
+    err << '\n';
+    return EXIT_FAILURE;
+}
 
 // Refuses the argument wrong, with a hint where it may be the class file,
 // and returns the status of a wrong command line.
@@ -111,8 +128,11 @@ int fails_main(const std::vector<std::string>& args)
             // --help or --version alone; anything else, or after them, is
             // wrong; a word that is no option is most likely the class file.
             const bool option = first == "--help" || first == "--version";
-            if (option && args.size() == 1)
-                return print(std::cout, std::cerr, first == "--help" ? usage : version);
+            if (option && args.size() == 1) {
+                Output_buffer out_buffer(stdout);
+                std::ostream out(&out_buffer);
+                return print(out, std::cerr, first == "--help" ? usage : version);
+            }
             const std::string& wrong = args[option ? 1 : 0];
             return refuse(wrong, wrong.empty() || wrong[0] != '-');
         }
@@ -125,13 +145,11 @@ int fails_main(const std::vector<std::string>& args)
         return EXIT_FAILURE;
     }
 
-    // Standard input in large blocks, read straight into the block; the
-    // block is allocated at the first read, where running out of memory is
-    // reported as anywhere else in the run.
+    // Standard input in large blocks, read straight into the block, with
+    // no copy through a buffer of the C library's; the block is allocated
+    // at the first read, where running out of memory is reported as
+    // anywhere else in the run.
     std::setvbuf(stdin, nullptr, _IONBF, 0);
-    // Every line of the report is flushed: unbuffered, a line is one
-    // write, with no copy into a buffer and nothing left to flush.
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
     Input_buffer buffer(stdin);
     std::istream in(&buffer);
     Output_buffer out_buffer(stdout);
@@ -181,15 +199,16 @@ int start(int argc, Char** argv)
 }
 
 }  // namespace
+}  // namespace fails
 
 #if defined(_WIN32)
 int wmain(int argc, wchar_t** argv)
 {
-    return start(argc, argv);
+    return fails::start(argc, argv);
 }
 #else
 int main(int argc, char** argv)
 {
-    return start(argc, argv);
+    return fails::start(argc, argv);
 }
 #endif

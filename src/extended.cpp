@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+namespace fails {
+
 namespace {
 
 using Kind = Extended::Kind;
@@ -231,3 +233,5 @@ double to_double(const Extended& a)
     std::memcpy(&d, &bits, sizeof d);
     return d;
 }
+
+}  // namespace fails

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace fails {
+
 // A value of the extended format. A finite value is
 // significand * 2^exponent, with the top bit of significand set.
 struct Extended {
@@ -30,5 +32,7 @@ Extended add(const Extended& a, const Extended& b);
 // is that small, infinite where it is too large, and NaN (of no particular
 // sign or payload) for NaN.
 double to_double(const Extended& a);
+
+}  // namespace fails
 
 #endif

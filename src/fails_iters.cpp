@@ -7,6 +7,8 @@
 
 #include "grade.h"
 
+namespace fails {
+
 std::vector<Student_info> extract_fails(std::vector<Student_info>& students)
 {
     std::vector<Student_info> fail;
@@ -28,3 +30,5 @@ std::vector<Student_info> extract_fails(std::vector<Student_info>& students)
     students.erase(keep, students.end());
     return fail;
 }
+
+}  // namespace fails

@@ -12,6 +12,8 @@
 #include "extended.h"
 #include "median.h"
 
+namespace fails {
+
 // Where long double is not the extended format (or the build asks for it),
 // the integer emulation gives the same grade bit for bit.
 #if defined(FAILS_SOFT_EXTENDED) || LDBL_MANT_DIG != 64
@@ -133,3 +135,5 @@ bool failing_grade(const Plain_record& r, double& g)
     g = grade(from_hundredths(r.hundredths[0]), from_hundredths(r.hundredths[1]), median);
     return failing(g);
 }
+
+}  // namespace fails

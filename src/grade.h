@@ -8,6 +8,8 @@
 
 #include "Student_info.h"
 
+namespace fails {
+
 // Returns 0.2 midterm + 0.4 final + 0.4 homework, each product and sum formed
 // with a 64-bit significand and the result rounded once to a double: the
 // same bits on every platform.
@@ -40,5 +42,7 @@ bool failing_grade(const Plain_record& r, double& g);
 // Returns fgrade(s), storing grade(s) in g when it is true. Throws as grade
 // does.
 bool failing_grade(const Student_info& s, double& g);
+
+}  // namespace fails
 
 #endif

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace fails {
+
 namespace {
 
 // The powers of ten from 10^0 to 10^5.
@@ -75,3 +77,5 @@ char* put_grade(char* p, char* e, double g)
     return p + n;
 #endif
 }
+
+}  // namespace fails

@@ -13,6 +13,8 @@
 #include <type_traits>
 #include <utility>
 
+namespace fails {
+
 // A sequence of T, which must be trivially copyable, in one block that
 // doubles with std::realloc when it is full. A C library may grow a block
 // where it lies or, for a large block, move its pages to a larger place
@@ -98,5 +100,7 @@ private:
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
 };
+
+}  // namespace fails
 
 #endif

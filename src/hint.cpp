@@ -9,6 +9,8 @@
 
 #include "printable.h"
 
+namespace fails {
+
 namespace {
 
 bool is_space(char c)
@@ -105,3 +107,5 @@ std::string hint(const Unreadable_record& r)
                     " looks like a row of column headings: remove it");
     return "";
 }
+
+}  // namespace fails

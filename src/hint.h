@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace fails {
+
 // A record that could not be read, as the run saw it.
 struct Unreadable_record {
     std::string_view name;  // its name, as read
@@ -33,5 +35,7 @@ const std::size_t hint_rest_bytes = 256;
 // message shows a name); a row of headings (the first record,
 // its name followed by two or more words and no number).
 std::string hint(const Unreadable_record& r);
+
+}  // namespace fails
 
 #endif

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <ios>
 
+namespace fails {
+
 Input_buffer::Input_buffer(std::FILE* file, std::size_t block_size)
     : file_(file), block_size_(block_size == 0 ? 1 : block_size)
 {
@@ -40,7 +42,7 @@ Input_buffer::int_type Input_buffer::underflow()
         if (!failed_)
             return traits_type::eof();
     }
-    std::ios_base::failure failure("read error");
-    errno = error_;  // for the caller's message, whatever making failure did
-    throw failure;
+    throw std::ios_base::failure("read error");
 }
+
+}  // namespace fails

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace fails {
+
 namespace {
 
 // Names of up to this many bytes live in the key alone.
@@ -156,3 +158,5 @@ void sort_lines(Report& r)
     Report_line* const first = r.lines.data();
     sort_by_key(first, first + r.lines.size(), 0, room.data(), Line_order{r.names.data()});
 }
+
+}  // namespace fails

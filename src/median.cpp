@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <utility>
 
+namespace fails {
+
 // The mean of the two middle grades must be an IEEE double sum: evaluated
 // wider (as x87 does), 1e308 + 1e308 would not overflow, and other sums
 // would be rounded twice.
@@ -175,3 +177,5 @@ std::pair<std::uint32_t, std::uint32_t> middle_pair(const std::uint32_t* v, std:
     std::sort(s.begin(), s.end());
     return {s[(n - 1) / 2], s[n / 2]};
 }
+
+}  // namespace fails

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace fails {
+
 typedef std::vector<double>::size_type vec_sz;
 
 // Returns the median of vec: its middle value for an odd count, the mean of
@@ -24,5 +26,7 @@ double median_of(const std::vector<double>& vec);
 // Returns the two middle values of the n values at v (1 or more), in
 // ascending order: the same value twice for an odd n.
 std::pair<std::uint32_t, std::uint32_t> middle_pair(const std::uint32_t* v, std::size_t n);
+
+}  // namespace fails
 
 #endif

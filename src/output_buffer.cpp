@@ -12,11 +12,15 @@
 #include <unistd.h>
 #endif
 
-namespace {
+namespace fails {
 
-// Writes [s, s + n) to descriptor, as many times as the system asks, and
-// returns how many bytes it took.
-std::streamsize write_all(int descriptor, const char* s, std::streamsize n)
+#if defined(_WIN32)
+Output_buffer::Output_buffer(std::FILE* file) : descriptor_(_fileno(file)) {}
+#else
+Output_buffer::Output_buffer(std::FILE* file) : descriptor_(fileno(file)) {}
+#endif
+
+std::streamsize Output_buffer::write_all(const char* s, std::streamsize n)
 {
     std::streamsize done = 0;
     while (done < n) {
@@ -25,30 +29,25 @@ std::streamsize write_all(int descriptor, const char* s, std::streamsize n)
 #if defined(_WIN32)
         const std::streamsize most = INT_MAX;
         const int k =
-            _write(descriptor, s + done, static_cast<unsigned>(n - done < most ? n - done : most));
+            _write(descriptor_, s + done, static_cast<unsigned>(n - done < most ? n - done : most));
 #else
-        const auto k = ::write(descriptor, s + done, static_cast<std::size_t>(n - done));
+        const auto k = ::write(descriptor_, s + done, static_cast<std::size_t>(n - done));
 #endif
         if (k < 0 && errno == EINTR)
             continue;
-        if (k <= 0)
+        if (k <= 0) {
+            if (error_ == 0 && k < 0)
+                error_ = errno;
             break;
+        }
         done += k;
     }
     return done;
 }
 
-}  // namespace
-
-#if defined(_WIN32)
-Output_buffer::Output_buffer(std::FILE* file) : descriptor_(_fileno(file)) {}
-#else
-Output_buffer::Output_buffer(std::FILE* file) : descriptor_(fileno(file)) {}
-#endif
-
 std::streamsize Output_buffer::xsputn(const char* s, std::streamsize n)
 {
-    return n <= 0 ? 0 : write_all(descriptor_, s, n);
+    return n <= 0 ? 0 : write_all(s, n);
 }
 
 Output_buffer::int_type Output_buffer::overflow(int_type c)
@@ -56,5 +55,7 @@ Output_buffer::int_type Output_buffer::overflow(int_type c)
     if (traits_type::eq_int_type(c, traits_type::eof()))
         return traits_type::not_eof(c);
     const char ch = traits_type::to_char_type(c);
-    return write_all(descriptor_, &ch, 1) == 1 ? c : traits_type::eof();
+    return write_all(&ch, 1) == 1 ? c : traits_type::eof();
 }
+
+}  // namespace fails

@@ -4,6 +4,8 @@
 
 #include "printable.h"
 
+namespace fails {
+
 namespace {
 
 bool in(unsigned char c, unsigned char low, unsigned char high)
@@ -166,3 +168,5 @@ std::string shell_quoted(std::string_view word, bool always_quote)
     }
     return quoted + "'";
 }
+
+}  // namespace fails

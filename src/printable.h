@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace fails {
+
 // Returns text with printable ASCII and well-formed UTF-8 characters as they
 // are, and every other byte escaped: the backslash as \\, control bytes as
 // \t, \n, \r, \e or \xHH, and the C1 controls (U+0080 to U+009F) and bytes
@@ -28,5 +30,7 @@ std::string shown_name(std::string_view name);
 // single quotes, each ' written '\''; or, when printable escapes any of its
 // bytes, in $'...' with those escapes and ' written \'.
 std::string shell_quoted(std::string_view word, bool always_quote);
+
+}  // namespace fails
 
 #endif

@@ -9,6 +9,8 @@
 #include "grade.h"
 #include "grade_text.h"
 
+namespace fails {
+
 namespace {
 
 // Names of up to this many bytes live in the key alone.
@@ -34,11 +36,6 @@ char* put_inline_name(char* p, const Report_line& l)
 }
 
 }  // namespace
-
-void add_line(Report& r, const Student_info& s)
-{
-    add_line(r, s, grade(s));
-}
 
 void add_line(Report& r, const Student_info& s, double g)
 {
@@ -97,3 +94,5 @@ bool write_lines(std::ostream& out, const Report& r)
     }
     return true;
 }
+
+}  // namespace fails

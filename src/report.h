@@ -16,6 +16,8 @@
 #include "Student_info.h"
 #include "grown_array.h"
 
+namespace fails {
+
 // A line of the report: the name and the grade. key holds the name's first
 // 16 bytes as two big-endian numbers, zeros after a shorter name. For a
 // name of up to 16 bytes, where is the line's position among the lines
@@ -74,7 +76,6 @@ inline unsigned key_byte(const Report_line& l, int i)
 
 // Adds to r the line of s: its name and grade(s), or the grade given, which
 // must be grade(s). Throws as grade does.
-void add_line(Report& r, const Student_info& s);
 void add_line(Report& r, const Student_info& s, double grade);
 void add_line(Report& r, std::string_view name, double grade);
 
@@ -82,5 +83,7 @@ void add_line(Report& r, std::string_view name, double grade);
 // grade in general notation with 6 significant digits (as %g) and a newline,
 // flushing each. Returns false at the first line that fails to be written.
 bool write_lines(std::ostream& out, const Report& r);
+
+}  // namespace fails
 
 #endif

@@ -5,7 +5,6 @@
 #include "run.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +18,9 @@
 #include "printable.h"
 #include "report.h"
 #include "scanner.h"
+#include "stream_failure.h"
+
+namespace fails {
 
 namespace {
 
@@ -54,7 +56,7 @@ struct Reading {
     std::string idle;  // the messages on the first students without homework
     std::uint64_t idle_count = 0;
     bool read_error = false;
-    int read_errno = 0;
+    int read_reason = 0;
     std::string stopped_at;  // where the unreadable record is, if any
     std::string hint;        // what its text suggests, if anything
 };
@@ -82,7 +84,6 @@ Reading read_class(std::istream& in)
     Student_info s;
     Text_position at;
     bool first = true;
-    errno = 0;
     for (;;) {
         Plain_record plain;
         while (read_plain_record(in, plain, at.line)) {
@@ -96,7 +97,7 @@ Reading read_class(std::istream& in)
         s.name.clear();
         if (!read(in, s, at)) {
             r.read_error = in.bad();
-            r.read_errno = errno;
+            r.read_reason = failure_of(in.rdbuf());
             if (!s.name.empty() && !r.read_error) {
                 r.stopped_at = located(at.record_line, s.name);
                 r.hint = hint(Unreadable_record{
@@ -126,16 +127,15 @@ int report(std::istream& in, std::ostream& out, std::ostream& err)
     Reading r = read_class(in);
     // What a failed read cut short may look complete: nothing is blamed.
     if (r.read_error)
-        return system_error(err, "read error", r.read_errno);
+        return system_error(err, "read error", r.read_reason);
 
     const bool unreadable = !r.stopped_at.empty();
     bool written = true;
     if (r.idle_count == 0) {
         sort_lines(r.report);
-        errno = 0;
         written = write_lines(out, r.report);
         if (!written)
-            system_error(err, "write error", errno);
+            system_error(err, "write error", failure_of(out.rdbuf()));
     } else {
         err << r.idle;
         const std::uint64_t more = r.idle_count - std::min(r.idle_count, named_idle);
@@ -156,13 +156,6 @@ int report(std::istream& in, std::ostream& out, std::ostream& err)
 
 }  // namespace
 
-int print(std::ostream& out, std::ostream& err, const std::string& text)
-{
-    errno = 0;
-    out << text << std::flush;
-    return out ? EXIT_SUCCESS : system_error(err, "write error", errno);
-}
-
 int run(std::istream& in, std::ostream& out, std::ostream& err)
 {
     try {
@@ -172,3 +165,5 @@ int run(std::istream& in, std::ostream& out, std::ostream& err)
         return EXIT_FAILURE;
     }
 }
+
+}  // namespace fails

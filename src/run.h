@@ -6,7 +6,8 @@
 // out.
 
 #include <iostream>
-#include <string>
+
+namespace fails {
 
 // Reads student records from in and writes to out, in byte order of names,
 // one line "name grade" for every student whose grade is below 60, flushing
@@ -19,8 +20,6 @@
 // stream's buffer failing: a stream that ends after one is taken for whole.
 int run(std::istream& in, std::ostream& out, std::ostream& err);
 
-// Writes text to out and flushes it. Returns 0, or 1 after writing
-// "fails: write error: REASON" to err when out has failed.
-int print(std::ostream& out, std::ostream& err, const std::string& text);
+}  // namespace fails
 
 #endif

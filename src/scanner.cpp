@@ -12,6 +12,8 @@
 #include <limits>
 #include <new>
 
+namespace fails {
+
 // Called in the loop over a record's fields, the readers in place cost
 // less than the call itself: compilers that take the hint inline them
 // there, where by their own measure the function is too large.
@@ -587,12 +589,6 @@ std::istream& read_grade(std::istream& is, double& x, std::uint64_t& line)
     return is;
 }
 
-std::istream& read_grade(std::istream& is, double& x)
-{
-    std::uint64_t line = 0;
-    return read_grade(is, x, line);
-}
-
 std::istream& read_name(std::istream& is, std::string& name, std::uint64_t& line)
 {
     if (!begin_extraction(is))
@@ -622,8 +618,4 @@ std::istream& read_name(std::istream& is, std::string& name, std::uint64_t& line
     return is;
 }
 
-std::istream& read_name(std::istream& is, std::string& name)
-{
-    std::uint64_t line = 0;
-    return read_name(is, name, line);
-}
+}  // namespace fails

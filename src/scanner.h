@@ -13,6 +13,8 @@
 
 #include "Student_info.h"
 
+namespace fails {
+
 // Extracts one grade from is into x with exactly the effect of is >> x with
 // GNU libstdc++ in the default "C" locale, on every platform: the same
 // characters consumed, the same value stored (0 for text that is no number,
@@ -22,14 +24,12 @@
 // whitespace skipped. Returns is. Unlike >>, it lets std::bad_alloc pass on
 // to the caller instead of setting the error flag.
 std::istream& read_grade(std::istream& is, double& x, std::uint64_t& line);
-std::istream& read_grade(std::istream& is, double& x);
 
 // Extracts one name, a run of non-whitespace bytes, from is into name with
 // the effect of is >> name in the default "C" locale (the tied stream
 // flushed, the field width reset), adding to line the line ends skipped,
 // and returns is. Unlike >>, it lets std::bad_alloc pass on to the caller.
 std::istream& read_name(std::istream& is, std::string& name, std::uint64_t& line);
-std::istream& read_name(std::istream& is, std::string& name);
 
 // Reads a whole record, a name, two grades and a list of grades up to the
 // first text that is no grade, where it lies in the characters is has
@@ -51,5 +51,7 @@ bool read_record_in_place(std::istream& is, std::string& name, double& midterm, 
 // end to line and returns true; returns false, having consumed nothing,
 // where the record is not so plain, or is is not good.
 bool read_plain_record(std::istream& is, Plain_record& r, std::uint64_t& line);
+
+}  // namespace fails
 
 #endif

@@ -3,6 +3,8 @@
 
 #include "utf16.h"
 
+namespace fails {
+
 namespace {
 
 bool is_high_surrogate(unsigned long u)
@@ -55,3 +57,5 @@ std::string utf8_from_utf16(const wchar_t* units)
     }
     return text;
 }
+
+}  // namespace fails

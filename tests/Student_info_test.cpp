@@ -18,6 +18,8 @@
 
 #include "support.h"
 
+namespace fails {
+
 namespace {
 
 struct Record {
@@ -273,3 +275,5 @@ INSTANTIATE_TEST_SUITE_P(
                     CompareCase{"a", std::string("a\0", 2), true}));
 
 }  // namespace
+
+}  // namespace fails

@@ -19,6 +19,8 @@
 
 #include "support.h"
 
+namespace fails {
+
 namespace {
 
 const double inf = std::numeric_limits<double>::infinity();
@@ -566,3 +568,5 @@ TEST(SoftGradeTest, AgreesWithHardwareOnRandomSums)
 #endif
 
 }  // namespace
+
+}  // namespace fails

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace fails {
+
 namespace {
 
 // A class from a pattern such as "PFFPF": record i is named by its position
@@ -70,3 +72,5 @@ TEST(ExtractFailsTest, NoHomeworkThrows)
 }
 
 }  // namespace
+
+}  // namespace fails

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace fails {
+
 namespace {
 
 struct GradeCase {
@@ -108,3 +110,5 @@ TEST(PrepareGradingTest, UndoesAnotherRoundingAndPrecision)
 }
 
 }  // namespace
+
+}  // namespace fails

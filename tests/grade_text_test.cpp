@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace fails {
+
 namespace {
 
 // What printf's %g writes of g.
@@ -47,3 +49,5 @@ TEST(PutGradeTest, WritesWhatPrintfWritesAtTheEdgesOfEveryRange)
 }
 
 }  // namespace
+
+}  // namespace fails

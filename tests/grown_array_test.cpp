@@ -11,6 +11,8 @@
 #include <new>
 #include <utility>
 
+namespace fails {
+
 namespace {
 
 struct Pair {
@@ -71,3 +73,5 @@ TEST(GrownArrayTest, MoreThanMemoryHoldsThrowsAndLeavesTheValues)
 }
 
 }  // namespace
+
+}  // namespace fails

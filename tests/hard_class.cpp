@@ -20,6 +20,8 @@
 
 namespace {
 
+using fails::nudged;
+
 struct Record {
     double midterm, final;
     std::vector<double> homework;

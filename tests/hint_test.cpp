@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+namespace fails {
+
 namespace {
 
 struct HintCase {
@@ -60,3 +62,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<HintCase>& c) { return std::string(c.param.what); });
 
 }  // namespace
+
+}  // namespace fails

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -18,6 +17,9 @@
 
 #include "Student_info.h"
 #include "scanner.h"
+#include "support.h"
+
+namespace fails {
 
 namespace {
 
@@ -91,16 +93,18 @@ TEST(InputBufferTest, AFailedReadFailsEveryReadAfterIt)
     Input_buffer buffer(f);
     std::istream is(&buffer);
     std::string name;
-    read_name(is, name);
+    read_name_uncounted(is, name);
     EXPECT_TRUE(is.bad());
-    EXPECT_NE(errno, 0);
-    const int reason = errno;
+    const int reason = buffer.failure();
+    EXPECT_NE(reason, 0);
+    EXPECT_EQ(failure_of(is.rdbuf()), reason);
     is.clear();
-    errno = 0;
-    read_name(is, name);
+    read_name_uncounted(is, name);
     EXPECT_TRUE(is.bad()) << "a failed read must not look like the end of the input";
-    EXPECT_EQ(errno, reason);
+    EXPECT_EQ(buffer.failure(), reason);
     std::fclose(f);
 }
 
 }  // namespace
+
+}  // namespace fails

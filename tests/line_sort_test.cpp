@@ -14,6 +14,8 @@
 
 #include "report_support.h"
 
+namespace fails {
+
 namespace {
 
 // Where two reports first differ, as their lines there: a report too long
@@ -107,8 +109,8 @@ TEST(SortLinesTest, KeepsEqualNamesInTheOrderAdded)
     std::string expected_short, expected_long;
     for (int i = 0; i < 300; ++i) {
         const double g = i;
-        add_line(r, Student_info{i % 3 == 0 ? "Sam" : long_name, g / 0.2, 0, {0}});
-        add_line(r, Student_info{"Z" + std::to_string(300 - i), 0, 0, {0}});
+        add_line(r, i % 3 == 0 ? "Sam" : long_name, g);
+        add_line(r, "Z" + std::to_string(300 - i), 0);
         (i % 3 == 0 ? expected_short : expected_long) +=
             (i % 3 == 0 ? "Sam " : long_name + " ") + std::to_string(i) + "\n";
     }
@@ -119,3 +121,5 @@ TEST(SortLinesTest, KeepsEqualNamesInTheOrderAdded)
 }
 
 }  // namespace
+
+}  // namespace fails

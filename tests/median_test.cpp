@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace fails {
+
 namespace {
 
 struct MedianCase {
@@ -130,3 +132,5 @@ TEST(MiddlePairTest, GivesTheMiddleOfASortedCopyOnListsOfEveryLength)
 }
 
 }  // namespace
+
+}  // namespace fails

@@ -11,6 +11,8 @@
 #include <ostream>
 #include <string>
 
+namespace fails {
+
 namespace {
 
 // What the file at path holds, read on its own, past any C stream.
@@ -63,12 +65,18 @@ TEST(OutputBufferTest, AWriteThatFailsFailsTheStream)
 {
     // A file open only for reading takes no data.
     Unbuffered_file f("output_buffer_test_read_only.txt", "x", "rb");
+    EXPECT_EQ(f.buffer.failure(), 0);
     f.out.write("Ann 50\n", 7);
     EXPECT_TRUE(f.out.bad());
+    const int reason = f.buffer.failure();
+    EXPECT_NE(reason, 0) << "the system's reason is kept";
     std::ostream one(&f.buffer);
     one << 'A';
     EXPECT_TRUE(one.bad());
+    EXPECT_EQ(f.buffer.failure(), reason) << "the first failure's reason";
     EXPECT_EQ(contents(f.path), "x");
 }
 
 }  // namespace
+
+}  // namespace fails

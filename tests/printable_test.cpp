@@ -9,6 +9,8 @@
 
 #include "support.h"
 
+namespace fails {
+
 namespace {
 
 struct Shown {
@@ -99,3 +101,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Quoted>& p) { return case_name(p.param.what); });
 
 }  // namespace
+
+}  // namespace fails

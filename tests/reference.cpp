@@ -15,6 +15,8 @@
 #include "hint.h"
 #include "printable.h"
 
+namespace fails {
+
 namespace {
 
 // The line of text that position at is on: a line feed, a carriage return
@@ -109,3 +111,5 @@ Outcome reference_run(const std::string& text)
     o.err += stopped;
     return o;
 }
+
+}  // namespace fails

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace fails {
+
 // What a run writes: its report, its messages and its exit status.
 struct Outcome {
     std::string out;
@@ -21,5 +23,7 @@ struct Outcome {
 // message (and hint) of an unreadable record. Reads as >> reads with GNU
 // libstdc++, which is where the program's reader makes its promise.
 Outcome reference_run(const std::string& text);
+
+}  // namespace fails
 
 #endif

@@ -13,12 +13,14 @@
 
 #include "report.h"
 
+namespace fails {
+
 // A report of students who all fail with grade 50, from their names.
 inline Report report_of(const std::vector<std::string>& names)
 {
     Report r;
     for (const std::string& n : names)
-        add_line(r, Student_info{n, 50, 50, {50}});
+        add_line(r, n, 50);
     return r;
 }
 
@@ -28,5 +30,7 @@ inline std::string written(const Report& r)
     EXPECT_TRUE(write_lines(out, r));
     return out.str();
 }
+
+}  // namespace fails
 
 #endif

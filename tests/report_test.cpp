@@ -3,6 +3,8 @@
 
 #include "report.h"
 
+#include "grade.h"
+
 #include "report_support.h"
 
 #include <gtest/gtest.h>
@@ -16,15 +18,18 @@
 #include <utility>
 #include <vector>
 
+namespace fails {
+
 namespace {
 
 TEST(WriteLinesTest, WritesNameSpaceGradeNewline)
 {
     Report r;
-    add_line(r, Student_info{"Carol", 50, 60, {40, 55, 70}});
-    add_line(r, Student_info{"Ian", -10000000, 0, {0}});
-    add_line(r, Student_info{"Jo", 0.0001, 0, {0}});
-    add_line(r, Student_info{"Ann", 0, 0, {-1e308, -1e308}});
+    for (const Student_info& s : {Student_info{"Carol", 50, 60, {40, 55, 70}},
+                                  Student_info{"Ian", -10000000, 0, {0}},
+                                  Student_info{"Jo", 0.0001, 0, {0}},
+                                  Student_info{"Ann", 0, 0, {-1e308, -1e308}}})
+        add_line(r, s, grade(s));
     EXPECT_EQ(written(r), "Carol 56\nIan -2e+06\nJo 2e-05\nAnn -inf\n");
 }
 
@@ -62,3 +67,5 @@ TEST(WriteLinesTest, FlushesEachLineAndStopsAtTheFirstThatFails)
 }
 
 }  // namespace
+
+}  // namespace fails

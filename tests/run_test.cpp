@@ -17,6 +17,8 @@
 #include "reference.h"
 #include "support.h"
 
+namespace fails {
+
 namespace {
 
 struct RunCase {
@@ -438,3 +440,5 @@ TEST(RunTest, WritesWhatThePlainWayWritesOnManyFailingStudents)
 #endif
 
 }  // namespace
+
+}  // namespace fails

@@ -20,6 +20,8 @@
 #include "Student_info.h"
 #include "support.h"
 
+namespace fails {
+
 namespace {
 
 const std::string bom = "\xEF\xBB\xBF";  // a byte-order mark
@@ -198,7 +200,7 @@ TEST(ReadGradeTest, MatchesExtractionOnChosenTexts)
     if (!libstdcxx)
         GTEST_SKIP() << "the reference is the >> of libstdc++";
     for (const std::string& t : chosen_numerals())
-        EXPECT_EQ(differs_from_extraction(t, read_grade, -1234.5), "") << "text: " << t;
+        EXPECT_EQ(differs_from_extraction(t, read_grade_uncounted, -1234.5), "") << "text: " << t;
 }
 
 // Texts made of the characters that matter to a numeral, so that signs,
@@ -230,7 +232,7 @@ TEST(ReadGradeTest, MatchesExtractionOnGeneratedTexts)
     if (!libstdcxx)
         GTEST_SKIP() << "the reference is the >> of libstdc++";
     for (const std::string& t : generated_numerals(200000)) {
-        const std::string why = differs_from_extraction(t, read_grade, -1234.5);
+        const std::string why = differs_from_extraction(t, read_grade_uncounted, -1234.5);
         ASSERT_EQ(why, "") << "text: " << t;
     }
 }
@@ -254,7 +256,8 @@ TEST(ReadNameTest, MatchesExtraction)
                                          std::string(100000, 'n') + " x",
                                          "3M -Anne +.5 1,5"};
     for (const std::string& t : texts)
-        EXPECT_EQ(differs_from_extraction(t, read_name, std::string("old")), "") << "text: " << t;
+        EXPECT_EQ(differs_from_extraction(t, read_name_uncounted, std::string("old")), "")
+            << "text: " << t;
 }
 
 TEST(ReadGradeTest, FailingBufferSetsStateAsExtractionDoes)
@@ -265,7 +268,7 @@ TEST(ReadGradeTest, FailingBufferSetsStateAsExtractionDoes)
         Failing_buffer ba(t), bb(t);
         std::istream a(&ba), b(&bb);
         double x = 1, y = 1;
-        read_grade(a, x);
+        read_grade_uncounted(a, x);
         b >> y;
         EXPECT_EQ(a.rdstate(), b.rdstate()) << "text: " << t;
         EXPECT_TRUE(a.bad()) << "text: " << t;
@@ -273,7 +276,7 @@ TEST(ReadGradeTest, FailingBufferSetsStateAsExtractionDoes)
         Failing_buffer na(t), nb(t);
         std::istream c(&na), d(&nb);
         std::string n = "old", m = "old";
-        read_name(c, n);
+        read_name_uncounted(c, n);
         d >> m;
         EXPECT_EQ(c.rdstate(), d.rdstate()) << "text: " << t;
         EXPECT_EQ(n, m) << "text: " << t;
@@ -303,7 +306,7 @@ TEST(ReadGradeTest, NumeralsAcrossTheEndsOfTheBufferReadAsWhole)
     texts.insert(texts.end(), generated.begin(), generated.end());
     for (const std::size_t chunk : std::vector<std::size_t>{0, 1, 2, 3, 5, 8})
         for (const std::string& t : texts)
-            ASSERT_EQ(differs_in_chunks(t, chunk, read_grade, -1234.5), "")
+            ASSERT_EQ(differs_in_chunks(t, chunk, read_grade_uncounted, -1234.5), "")
                 << "chunk " << chunk << ", text: " << t;
 }
 
@@ -316,7 +319,7 @@ TEST(ReadNameTest, NamesAcrossTheEndsOfTheBufferReadAsWhole)
                                          "\xff\x80 z"};
     for (const std::size_t chunk : std::vector<std::size_t>{0, 1, 2, 3, 5, 8})
         for (const std::string& t : texts)
-            EXPECT_EQ(differs_in_chunks(t, chunk, read_name, std::string("old")), "")
+            EXPECT_EQ(differs_in_chunks(t, chunk, read_name_uncounted, std::string("old")), "")
                 << "chunk " << chunk << ", text: " << t;
 }
 
@@ -386,17 +389,17 @@ TEST(ExtractionTest, FlushesTheTiedStreamAndTreatsTheWidthAsGreaterThanGreater)
     std::string name;
     double x = 0;
     is.width(5);
-    read_name(is, name);
+    read_name_uncounted(is, name);
     EXPECT_EQ(tied_buffer.syncs, 1);
     EXPECT_EQ(is.width(), 0);
     is.width(5);
-    read_grade(is, x);
+    read_grade_uncounted(is, x);
     EXPECT_EQ(tied_buffer.syncs, 2);
     EXPECT_EQ(is.width(), 5);
     EXPECT_EQ(name, "Ann");
     EXPECT_EQ(x, 42);
     is.width(5);
-    read_grade(is, x);  // nothing left: the tied stream is flushed all the same
+    read_grade_uncounted(is, x);  // nothing left: the tied stream is flushed all the same
     EXPECT_EQ(tied_buffer.syncs, 3);
     EXPECT_TRUE(is.fail());
 }
@@ -419,7 +422,7 @@ TEST_P(LongNumeralTest, JudgesTheRangeOfTheWholeNumeral)
         Chunked_buffer buffer(c.text, chunk);
         std::istream is(&buffer);
         double x = -1234.5;
-        read_grade(is, x);
+        read_grade_uncounted(is, x);
         EXPECT_EQ(is.fail(), c.fails) << "chunk " << chunk;
         EXPECT_TRUE(same(x, c.value)) << "chunk " << chunk << ": " << x;
         EXPECT_TRUE(is.eof()) << "chunk " << chunk;  // the whole text was taken
@@ -548,3 +551,5 @@ TEST(ReadPlainRecordTest, LeavesARecordNearTheEndOfTheBuffer)
 }
 
 }  // namespace
+
+}  // namespace fails

@@ -17,6 +17,10 @@
 #include <string>
 #include <utility>
 
+#include "scanner.h"
+
+namespace fails {
+
 // A buffer that holds a text and then fails on every read, as a file whose
 // reading breaks off.
 class Failing_buffer : public std::streambuf {
@@ -99,5 +103,20 @@ inline double nudged(double x, int ulps)
         x = std::nextafter(x, -inf);
     return x;
 }
+
+// read_grade and read_name where a test counts no lines.
+inline std::istream& read_grade_uncounted(std::istream& is, double& x)
+{
+    std::uint64_t line = 0;
+    return read_grade(is, x, line);
+}
+
+inline std::istream& read_name_uncounted(std::istream& is, std::string& name)
+{
+    std::uint64_t line = 0;
+    return read_name(is, name, line);
+}
+
+}  // namespace fails
 
 #endif

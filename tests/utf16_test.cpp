@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace fails {
+
 namespace {
 
 struct Utf16Case {
@@ -45,3 +47,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Utf16Case>& c) { return std::string(c.param.what); });
 
 }  // namespace
+
+}  // namespace fails
