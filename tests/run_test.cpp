@@ -400,6 +400,9 @@ private:
     bool plain_ = false;
 };
 
+// The reference reads as >> reads with GNU libstdc++, where the reader
+// makes its promise: elsewhere it is no reference.
+#if defined(__GLIBCXX__)
 // The run over text shown chunk bytes at a time (0: one at a time).
 Outcome program_run(const std::string& text, std::size_t chunk)
 {
@@ -410,7 +413,6 @@ Outcome program_run(const std::string& text, std::size_t chunk)
     return Outcome{out.str(), err.str(), status};
 }
 
-#if defined(__GLIBCXX__)
 TEST(RunTest, WritesWhatThePlainWayWritesOnRandomClasses)
 {
     Random_class random(2026);
