@@ -23,10 +23,10 @@ struct Student_info {
 const std::size_t plain_homework_max = 32;
 
 // A record as most class files hold it: every grade a number of 1 to 6
-// digits and up to 2 decimals, at least one homework grade, and the name
-// where it lies in the characters read (valid until the reading goes on).
-// Each grade is kept in hundredths: the midterm, the final, then the
-// homework grades; and the lowest of these.
+// digits and up to 2 decimals, 1 to plain_homework_max homework grades,
+// and the name where it lies in the characters read (valid until the
+// reading goes on). Each grade is kept in hundredths: the midterm, the
+// final, then the homework grades; and the lowest homework grade.
 struct Plain_record {
     std::string_view name;
     std::uint32_t hundredths[2 + plain_homework_max];

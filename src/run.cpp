@@ -85,6 +85,8 @@ Reading read_class(std::istream& in)
     Text_position at;
     bool first = true;
     for (;;) {
+        // Most records are plain: each is graded where it lies, and only
+        // a failing student's name is copied, into the report.
         Plain_record plain;
         while (read_plain_record(in, plain, at.line)) {
             first = false;

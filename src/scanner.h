@@ -44,12 +44,15 @@ bool read_record_in_place(std::istream& is, std::string& name, double& midterm, 
                           std::vector<double>& hw, std::uint64_t& line, std::uint64_t& name_line);
 
 // Reads, where it lies whole in the characters is has buffered and starts
-// at the first of them, a record in the plainest form: a name, then every
-// grade a whole number of 1 to 6 digits, each field followed by one space,
-// the last by a line feed, and after it the next name's first byte. Stores
-// it in r, consumes what read would (up to the next name), adds the line
-// end to line and returns true; returns false, having consumed nothing,
-// where the record is not so plain, or is is not good.
+// at the first of them, a record in the plainest form: a name of bytes
+// above the space, then a midterm, a final and 1 to 32 homework grades,
+// each a number of 1 to 6 digits and up to 2 decimals, each field followed
+// by one space, the last by a line feed, and after it the next name's
+// first byte (none that may begin a numeral). Stores it in r with the
+// values read would store, consumes what read would (up to the next name),
+// adds the line end to line and returns true; returns false, having
+// consumed nothing, where the record is not so plain or lies too near the
+// end of what is buffered, or is is not good.
 bool read_plain_record(std::istream& is, Plain_record& r, std::uint64_t& line);
 
 }  // namespace fails
