@@ -454,12 +454,12 @@ bool read_plain_record(std::istream& is, Plain_record& r, std::uint64_t& line)
     // lie well before the end of the characters read, so that no byte is
     // read past them.
     const unsigned char* q = reinterpret_cast<const unsigned char*>(p) + 1;
-    const unsigned char* const last = reinterpret_cast<const unsigned char*>(e) - 16;
+    const auto* const end = reinterpret_cast<const unsigned char*>(e);
     const std::size_t most = 2 + plain_homework_max;
     std::size_t n = 0;
     std::uint32_t low = UINT32_MAX;
     for (;;) {
-        if (q > last || n == most)
+        if (end - q < 16 || n == most)
             return false;
         std::uint32_t v;
         q = plain_digits(q, 6, v);
