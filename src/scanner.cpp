@@ -435,15 +435,19 @@ bool read_plain_record(std::istream& is, Plain_record& r, std::uint64_t& line)
     const char* const start = Get_area::next(sb);
     const char* const e = Get_area::end(sb);
     // The name ends at its first byte below '!', which must be a space.
-    const char* p = start;
-    std::uint64_t below;
-    for (;;) {
+    // Names are mostly of 16 bytes or fewer: both words are looked at
+    // without a branch on which holds the end.
+    if (e - start < 16)
+        return false;
+    const std::uint64_t first_below = bytes_below(load_word(start), 0x21);
+    const std::uint64_t second_below = bytes_below(load_word(start + 8), 0x21);
+    const char* p = first_below != 0 ? start : start + 8;
+    std::uint64_t below = first_below != 0 ? first_below : second_below;
+    while (below == 0) {
+        p += 8;
         if (e - p < 8)
             return false;
         below = bytes_below(load_word(p), 0x21);
-        if (below != 0)
-            break;
-        p += 8;
     }
     p += lowest_byte(below);
     if (p == start || *p != ' ')
