@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <new>
 #include <string>
@@ -59,13 +58,7 @@ const char* const version = "fails " FAILS_VERSION "\n"
 int print(std::ostream& out, std::ostream& err, const std::string& text)
 {
     out << text << std::flush;
-    if (out)
-        return EXIT_SUCCESS;
-    err << "fails: write error";
-    if (const int reason = failure_of(out.rdbuf()))
-        err << ": " << std::strerror(reason);
-    err << '\n';
-    return EXIT_FAILURE;
+    return out ? EXIT_SUCCESS : say_failure(err, "write error", out.rdbuf());
 }
 
 // Refuses the argument wrong, with a hint where it may be the class file,

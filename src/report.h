@@ -74,8 +74,9 @@ inline unsigned key_byte(const Report_line& l, int i)
     return static_cast<unsigned>(l.key[i / 8] >> (56 - 8 * (i % 8))) & 0xFFU;
 }
 
-// Adds to r the line of s: its name and grade(s), or the grade given, which
-// must be grade(s). Throws as grade does.
+// Adds to r the line of a failing student: the name (of s, or the bytes
+// given, which are copied) and the grade given. Throws std::bad_alloc where
+// there is no room for the line.
 void add_line(Report& r, const Student_info& s, double grade);
 void add_line(Report& r, std::string_view name, double grade);
 

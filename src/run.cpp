@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <string>
 
@@ -40,25 +39,14 @@ std::string located(std::uint64_t line, const std::string& name)
     return "line " + std::to_string(line) + ": " + shown_name(name) + ": ";
 }
 
-// Reports a failed read or write with the reason the system gave, if any.
-int system_error(std::ostream& err, const char* what, int e)
-{
-    complain(err) << what;
-    if (e != 0)
-        err << ": " << std::strerror(e);
-    err << '\n';
-    return EXIT_FAILURE;
-}
-
 // What reading the whole class file found.
 struct Reading {
     Report report;
     std::string idle;  // the messages on the first students without homework
     std::uint64_t idle_count = 0;
-    bool read_error = false;
-    int read_reason = 0;
-    std::string stopped_at;  // where the unreadable record is, if any
-    std::string hint;        // what its text suggests, if anything
+    bool read_error = false;  // the reason stays with the stream's buffer
+    std::string stopped_at;   // where the unreadable record is, if any
+    std::string hint;         // what its text suggests, if anything
 };
 
 // The rest of the line of in, from where reading stopped, up to
@@ -99,7 +87,6 @@ Reading read_class(std::istream& in)
         s.name.clear();
         if (!read(in, s, at)) {
             r.read_error = in.bad();
-            r.read_reason = failure_of(in.rdbuf());
             if (!s.name.empty() && !r.read_error) {
                 r.stopped_at = located(at.record_line, s.name);
                 r.hint = hint(Unreadable_record{
@@ -129,7 +116,7 @@ int report(std::istream& in, std::ostream& out, std::ostream& err)
     Reading r = read_class(in);
     // What a failed read cut short may look complete: nothing is blamed.
     if (r.read_error)
-        return system_error(err, "read error", r.read_reason);
+        return say_failure(err, "read error", in.rdbuf());
 
     const bool unreadable = !r.stopped_at.empty();
     bool written = true;
@@ -137,7 +124,7 @@ int report(std::istream& in, std::ostream& out, std::ostream& err)
         sort_lines(r.report);
         written = write_lines(out, r.report);
         if (!written)
-            system_error(err, "write error", failure_of(out.rdbuf()));
+            say_failure(err, "write error", out.rdbuf());
     } else {
         err << r.idle;
         const std::uint64_t more = r.idle_count - std::min(r.idle_count, named_idle);

@@ -37,6 +37,12 @@ bool is_space(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// Whether a byte may begin a numeral, which would go on a homework list.
+bool may_begin_numeral(char c)
+{
+    return is_digit(c) || c == '+' || c == '-' || c == '.';
+}
+
 // Returns the first character of [p, e) that is not whitespace, or e,
 // adding to ends the line ends passed on the way: each line feed, and each
 // carriage return that no line feed follows (CR LF is one line end). cr
@@ -302,7 +308,7 @@ FAILS_ALWAYS_INLINE In_place numeral_in_place(const char* p, const char* e, doub
     p = after_space(p, e, feeds, cr);
     if (p == e)
         return In_place{nullptr, std::ios_base::goodbit};
-    if (!is_digit(*p) && *p != '+' && *p != '-' && *p != '.') {
+    if (!may_begin_numeral(*p)) {
         // No numeral starts here, as where a homework list meets the next
         // name: >> takes nothing after the whitespace, stores 0 and fails.
         x = 0;
@@ -416,12 +422,6 @@ FAILS_ALWAYS_INLINE const unsigned char* plain_digits(const unsigned char* q, in
     return n > most ? nullptr : q + n;
 }
 
-// Whether a byte may begin a numeral, which would go on a homework list.
-bool may_begin_numeral(char c)
-{
-    return is_digit(c) || c == '+' || c == '-' || c == '.';
-}
-
 }  // namespace
 
 bool read_plain_record(std::istream& is, Plain_record& r, std::uint64_t& line)
@@ -492,8 +492,9 @@ bool read_plain_record(std::istream& is, Plain_record& r, std::uint64_t& line)
         return false;
     }
     p = reinterpret_cast<const char*>(q) - 1;
-    // The list ends where the next name begins, which is no numeral.
-    if (e - p < 2 || is_space(p[1]) || may_begin_numeral(p[1]))
+    // The list ends where the next name begins, which is no numeral; the
+    // test of room before the last grade leaves that byte in the block.
+    if (is_space(p[1]) || may_begin_numeral(p[1]))
         return false;
     r.homework_count = n - 2;
     r.lowest_homework = low;

@@ -6,6 +6,7 @@
 // passes from the buffer to a message through errno, which any call in
 // between may change.
 
+#include <ostream>
 #include <streambuf>
 
 namespace fails {
@@ -27,11 +28,12 @@ protected:
 
 // Returns the reason that buffer keeps for its failure, or 0 where it
 // keeps none (no buffer, or a buffer that is no Failure_keeper).
-inline int failure_of(const std::streambuf* buffer)
-{
-    const auto* keeper = dynamic_cast<const Failure_keeper*>(buffer);
-    return keeper == nullptr ? 0 : keeper->failure();
-}
+int failure_of(const std::streambuf* buffer);
+
+// Writes to err the message of a failed read or write, "fails: WHAT", then
+// ": REASON" in the system's words where buffer keeps a reason, and a
+// newline. Returns 1, the exit status of a run that fails.
+int say_failure(std::ostream& err, const char* what, const std::streambuf* buffer);
 
 }  // namespace fails
 
