@@ -48,7 +48,7 @@ struct Line_order {
 const std::size_t radix_below = 48;
 
 // Ranges of up to this many lines are sorted through room of their size
-// (2 MiB at most), larger ones in place.
+// (2 MiB at most, and 1 MiB for their tags), larger ones in place.
 const std::size_t room_lines = std::size_t{1} << 16;
 
 // Counts into count the lines of [first, first + n) by byte `byte` of
@@ -61,56 +61,90 @@ bool count_by(const Report_line* first, std::size_t n, int byte, std::size_t (&c
     return count[key_byte(first[0], byte)] == n;
 }
 
-// Sorts the n lines at from, whose keys agree in their bytes before byte,
-// in Line_order, with the n lines at to as room; the sorted lines end at
-// from when back, else at to. Each byte of the key deals the lines out to
-// their 256 buckets in the room, and each bucket is sorted by the next byte
-// with the two places' roles swapped: a comparison sort's mispredicted
-// branch for every comparison costs more than a few passes that move each
-// line once to where it belongs. Small ranges, and lines whose whole keys
-// tie, are sorted by comparison.
-void sort_through(Report_line* from, Report_line* to, std::size_t n, int byte, bool back,
-                  const Line_order& order)
+// The bits of a tag that hold a line's place in its range.
+const unsigned place_bits = 16;
+const std::uint64_t place_mask = (std::uint64_t{1} << place_bits) - 1;
+static_assert(room_lines - 1 <= place_mask, "a tag holds the place of every line of a range");
+
+// The bytes of a tag that hold bytes of the key.
+const int window_bytes = 6;
+
+// Bytes byte to byte + 5 of the key of l, zeros past its end, as the top
+// 48 bits of a number.
+std::uint64_t key_window(const Report_line& l, int byte)
 {
-    if (n < radix_below || byte == key_bytes) {
-        std::sort(from, from + n, order);
-        if (!back)
-            std::copy(from, from + n, to);
+    const std::uint64_t high = byte < 8 ? l.key[0] : l.key[1];
+    const std::uint64_t low = byte < 8 ? l.key[1] : 0;
+    const auto shift = static_cast<unsigned>(8 * (byte % 8));
+    const std::uint64_t window = shift == 0 ? high : high << shift | low >> (64 - shift);
+    return window & ~place_mask;
+}
+
+// Sorts the n lines at first (at most room_lines), whose keys agree in
+// their bytes before byte, in Line_order, with the n lines at room and the
+// 2 n tags at tags as room. Each line is tagged with the next 6 bytes of
+// its key and its place, and the tags are sorted a byte at a time from the
+// last: an 8-byte tag moves at a quarter of a line's cost, and its passes
+// have no branch on the keys. Lines whose windows tie are then ordered by
+// comparison, and every line is moved once, to its place.
+void sort_window(Report_line* first, std::size_t n, int byte, Report_line* room,
+                 std::uint64_t* tags, const Line_order& order)
+{
+    if (n < radix_below) {
+        std::sort(first, first + n, order);
         return;
     }
-    std::size_t count[256];
-    if (count_by(from, n, byte, count)) {
-        sort_through(from, to, n, byte + 1, back, order);
-        return;
+    std::uint64_t* from = tags;
+    std::uint64_t* to = tags + n;
+    std::uint32_t count[window_bytes][256] = {};
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t tag = key_window(first[i], byte) | i;
+        from[i] = tag;
+        for (int d = 0; d < window_bytes; ++d)
+            ++count[d][(tag >> (place_bits + 8 * d)) & 0xFFU];
     }
-    std::size_t next[256];
-    std::size_t at = 0;
-    for (int b = 0; b < 256; ++b) {
-        next[b] = at;
-        at += count[b];
+    for (int d = 0; d < window_bytes; ++d) {
+        const unsigned shift = place_bits + 8U * static_cast<unsigned>(d);
+        if (count[d][(from[0] >> shift) & 0xFFU] == n)
+            continue;
+        std::size_t next[256];
+        std::size_t at = 0;
+        for (int b = 0; b < 256; ++b) {
+            next[b] = at;
+            at += count[d][b];
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            to[next[(from[i] >> shift) & 0xFFU]++] = from[i];
+        std::swap(from, to);
+    }
+    const auto line_order = [first, &order](std::uint64_t a, std::uint64_t b) {
+        return order(first[a & place_mask], first[b & place_mask]);
+    };
+    for (std::size_t i = 0; i < n;) {
+        std::size_t j = i + 1;
+        while (j < n && (from[j] ^ from[i]) <= place_mask)
+            ++j;
+        if (j - i > 1)
+            std::sort(from + i, from + j, line_order);
+        i = j;
     }
     for (std::size_t i = 0; i < n; ++i)
-        to[next[key_byte(from[i], byte)]++] = from[i];
-    at = 0;
-    for (int b = 0; b < 256; ++b) {
-        if (count[b] != 0)
-            sort_through(to + at, from + at, count[b], byte + 1, !back, order);
-        at += count[b];
-    }
+        room[i] = first[from[i] & place_mask];
+    std::copy(room, room + n, first);
 }
 
 // Sorts [first, last), whose keys agree in their bytes before byte, in
-// Line_order, with room for at least room_lines lines or for all of them.
-// A range too large for the room is put into its buckets by one byte in
+// Line_order, with room for at least room_lines lines or for all of them,
+// and twice as many tags. A range too large for the room is put into its buckets by one byte in
 // place, each line swapped into the next free slot of its bucket until the
 // slot it leaves holds one that belongs there; those swaps wait on each
 // other, so buckets that fit in the room are sorted through it.
 void sort_by_key(Report_line* first, Report_line* last, int byte, Report_line* room,
-                 const Line_order& order)
+                 std::uint64_t* tags, const Line_order& order)
 {
     const auto n = static_cast<std::size_t>(last - first);
     if (n <= room_lines) {
-        sort_through(first, room, n, byte, true, order);
+        sort_window(first, n, byte, room, tags, order);
         return;
     }
     if (byte == key_bytes) {
@@ -119,7 +153,7 @@ void sort_by_key(Report_line* first, Report_line* last, int byte, Report_line* r
     }
     std::size_t count[256];
     if (count_by(first, n, byte, count)) {
-        sort_by_key(first, last, byte + 1, room, order);
+        sort_by_key(first, last, byte + 1, room, tags, order);
         return;
     }
     Report_line* next[256];
@@ -143,7 +177,7 @@ void sort_by_key(Report_line* first, Report_line* last, int byte, Report_line* r
     for (int b = 0; b < 256; ++b) {
         Report_line* const bucket_end = bucket + count[b];
         if (count[b] > 1)
-            sort_by_key(bucket, bucket_end, byte + 1, room, order);
+            sort_by_key(bucket, bucket_end, byte + 1, room, tags, order);
         bucket = bucket_end;
     }
 }
@@ -154,9 +188,12 @@ void sort_lines(Report& r)
 {
     if (r.lines.empty())
         return;
-    std::vector<Report_line> room(std::min(r.lines.size(), room_lines));
+    const std::size_t room_size = std::min(r.lines.size(), room_lines);
+    std::vector<Report_line> room(room_size);
+    std::vector<std::uint64_t> tags(2 * room_size);
     Report_line* const first = r.lines.data();
-    sort_by_key(first, first + r.lines.size(), 0, room.data(), Line_order{r.names.data()});
+    sort_by_key(first, first + r.lines.size(), 0, room.data(), tags.data(),
+                Line_order{r.names.data()});
 }
 
 }  // namespace fails

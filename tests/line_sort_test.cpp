@@ -72,31 +72,36 @@ TEST(SortLinesTest, OrdersByTheBytesOfTheWholeName)
 TEST(SortLinesTest, OrdersManyNamesAsStringsDoAndEqualOnesAsAdded)
 {
     // Enough names that they are sorted byte by byte of their keys, the
-    // first byte in place and the rest aside: from a few bytes (NUL and
+    // first bytes in place and the rest aside: from a few bytes (NUL and
     // bytes above 127 among them), of lengths around 8 and 16, so that keys
     // tie whole, names are prefixes of others, and equal names recur; the
-    // grade tells each line's place in the input.
-    const char bytes[] = {'\0', 'A', 'a', 'b', '\x7F', '\x80', '\xFF'};
-    std::mt19937 random(2026);
-    std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof bytes) - 1);
-    std::uniform_int_distribution<int> length(1, 20);
-    std::vector<std::pair<std::string, int>> lines;
-    Report r;
-    for (int i = 0; i < 100000; ++i) {
-        std::string name(static_cast<std::size_t>(length(random)), 'a');
-        for (char& c : name)
-            c = bytes[pick(random) % (i % 3 == 0 ? 2 : 7)];
-        lines.emplace_back(name, i);
-        add_line(r, Student_info{name, 0, 0, {0}}, i);
+    // grade tells each line's place in the input. With a common prefix the
+    // bytes that decide lie in the key's second half.
+    for (const std::string prefix : {"", "abcdefghij"}) {
+        const char bytes[] = {'\0', 'A', 'a', 'b', '\x7F', '\x80', '\xFF'};
+        std::mt19937 random(2026);
+        std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof bytes) - 1);
+        std::uniform_int_distribution<int> length(1, 20);
+        std::vector<std::pair<std::string, int>> lines;
+        Report r;
+        for (int i = 0; i < 100000; ++i) {
+            std::string name(static_cast<std::size_t>(length(random)), 'a');
+            for (char& c : name)
+                c = bytes[pick(random) % (i % 3 == 0 ? 2 : 7)];
+            name.insert(0, prefix);
+            lines.emplace_back(name, i);
+            add_line(r, Student_info{name, 0, 0, {0}}, i);
+        }
+        sort_lines(r);
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::string expected;
+        for (const auto& [name, i] : lines)
+            expected += name + " " + std::to_string(i) + "\n";
+        const std::string report = written(r);
+        EXPECT_TRUE(report == expected) << "prefix '" << prefix << "': "
+                                        << first_difference(report, expected);
     }
-    sort_lines(r);
-    std::stable_sort(
-        lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::string expected;
-    for (const auto& [name, i] : lines)
-        expected += name + " " + std::to_string(i) + "\n";
-    const std::string report = written(r);
-    EXPECT_TRUE(report == expected) << first_difference(report, expected);
 }
 
 TEST(SortLinesTest, KeepsEqualNamesInTheOrderAdded)
