@@ -129,9 +129,9 @@ bool failing_grade(const Plain_record& r, double& g)
     const std::pair<std::uint32_t, std::uint32_t> middle = middle_pair(hw, n);
     if (both + middle.first + middle.second >= 30001)
         return false;
-    const double median =
-        n % 2 == 1 ? from_hundredths(middle.first)
-                   : (from_hundredths(middle.second) + from_hundredths(middle.first)) / 2;
+    // Of an odd count the middle pair is one grade twice, whose sum halved
+    // is that grade exactly: no branch on the count.
+    const double median = (from_hundredths(middle.second) + from_hundredths(middle.first)) / 2;
     g = grade(from_hundredths(r.hundredths[0]), from_hundredths(r.hundredths[1]), median);
     return failing(g);
 }
