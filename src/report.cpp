@@ -17,12 +17,26 @@ namespace {
 const std::size_t inline_size = key_bytes;
 
 // Bytes 8 * part to 8 * part + 7 of name, big-endian, zeros past its end.
+// Only the name's own bytes are read, by two loads of 4 bytes that may
+// overlap, or three of one: a test for each byte of the key, on a length
+// that varies from name to name, costs more than the rest of the line.
 std::uint64_t key_part(std::string_view name, std::size_t part)
 {
-    std::uint64_t key = 0;
-    for (std::size_t i = 8 * part; i < 8 * part + 8; ++i)
-        key = key << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0U);
-    return key;
+    const std::size_t first = 8 * part;
+    if (name.size() <= first)
+        return 0;
+    const char* const p = name.data() + first;
+    const std::size_t k = std::min(name.size() - first, std::size_t{8});
+    const auto byte = [p](std::size_t i) {
+        return std::uint64_t{static_cast<unsigned char>(p[i])};
+    };
+    const auto four = [&byte](std::size_t i) {
+        return byte(i) << 24 | byte(i + 1) << 16 | byte(i + 2) << 8 | byte(i + 3);
+    };
+    // Byte i of the part goes to bits 56 - 8 i to 63 - 8 i.
+    if (k >= 4)
+        return four(0) << 32 | four(k - 4) << (8 * (8 - k));
+    return byte(0) << 56 | byte(k / 2) << (8 * (7 - k / 2)) | byte(k - 1) << (8 * (8 - k));
 }
 
 // Writes into p the name of l, which fits in its key, and returns its
