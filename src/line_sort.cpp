@@ -67,7 +67,7 @@ const std::uint64_t place_mask = (std::uint64_t{1} << place_bits) - 1;
 static_assert(room_lines - 1 <= place_mask, "a tag holds the place of every line of a range");
 
 // The bytes of a tag that hold bytes of the key.
-const int window_bytes = 6;
+const unsigned window_bytes = 6;
 
 // Bytes byte to byte + 5 of the key of l, zeros past its end, as the top
 // 48 bits of a number.
@@ -100,11 +100,11 @@ void sort_window(Report_line* first, std::size_t n, int byte, Report_line* room,
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint64_t tag = key_window(first[i], byte) | i;
         from[i] = tag;
-        for (int d = 0; d < window_bytes; ++d)
+        for (unsigned d = 0; d < window_bytes; ++d)
             ++count[d][(tag >> (place_bits + 8 * d)) & 0xFFU];
     }
-    for (int d = 0; d < window_bytes; ++d) {
-        const unsigned shift = place_bits + 8U * static_cast<unsigned>(d);
+    for (unsigned d = 0; d < window_bytes; ++d) {
+        const unsigned shift = place_bits + 8 * d;
         if (count[d][(from[0] >> shift) & 0xFFU] == n)
             continue;
         std::size_t next[256];
