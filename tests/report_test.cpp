@@ -38,11 +38,13 @@ class Failing_sink : public std::stringbuf {
 public:
     explicit Failing_sink(int good_syncs) : left_(good_syncs) {}
     int syncs = 0;
+    std::vector<std::size_t> flushed_at;  // the bytes written at each flush
 
 protected:
     int sync() override
     {
         ++syncs;
+        flushed_at.push_back(static_cast<std::size_t>(pptr() - pbase()));
         return left_-- > 0 ? 0 : -1;
     }
 
@@ -64,6 +66,32 @@ TEST(WriteLinesTest, FlushesEachLineAndStopsAtTheFirstThatFails)
     std::ostream all(&fine);
     EXPECT_TRUE(write_lines(all, r));
     EXPECT_EQ(fine.syncs, 4);  // one flush a line
+}
+
+TEST(WriteLinesTest, FlushesEachLineOfManyWithNamesShortAndVeryLong)
+{
+    // A name of thousands of bytes is written apart from the rest of its
+    // line: that may change neither the bytes nor the flushes.
+    const std::size_t sizes[] = {1, 8, 16, 17, 100, 4095, 4096, 4097, 12000};
+    std::vector<std::string> names;
+    std::string lines;
+    std::vector<std::size_t> ends;
+    for (std::size_t i = 0; i < 400; ++i) {
+        names.emplace_back(sizes[i % 9], static_cast<char>('a' + i % 26));
+        lines += names.back() + " 50\n";
+        ends.push_back(lines.size());
+    }
+    const Report r = report_of(names);
+    Failing_sink all(400);
+    std::ostream out(&all);
+    EXPECT_TRUE(write_lines(out, r));
+    EXPECT_EQ(all.str(), lines);
+    EXPECT_EQ(all.flushed_at, ends);
+
+    Failing_sink some(250);
+    std::ostream cut(&some);
+    EXPECT_FALSE(write_lines(cut, r));
+    EXPECT_EQ(some.str(), lines.substr(0, ends[250]));
 }
 
 }  // namespace
