@@ -192,8 +192,8 @@ void sort_lines(Report& r)
     std::vector<Report_line> room(room_size);
     std::vector<std::uint64_t> tags(2 * room_size);
     Report_line* const first = r.lines.data();
-    sort_by_key(first, first + r.lines.size(), 0, room.data(), tags.data(),
-                Line_order{r.names.data()});
+    sort_by_key(
+        first, first + r.lines.size(), 0, room.data(), tags.data(), Line_order{r.names.data()});
 }
 
 }  // namespace fails

@@ -93,14 +93,15 @@ TEST(SortLinesTest, OrdersManyNamesAsStringsDoAndEqualOnesAsAdded)
             add_line(r, Student_info{name, 0, 0, {0}}, i);
         }
         sort_lines(r);
-        std::stable_sort(lines.begin(), lines.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
+            return a.first < b.first;
+        });
         std::string expected;
         for (const auto& [name, i] : lines)
             expected += name + " " + std::to_string(i) + "\n";
         const std::string report = written(r);
-        EXPECT_TRUE(report == expected) << "prefix '" << prefix << "': "
-                                        << first_difference(report, expected);
+        EXPECT_TRUE(report == expected)
+            << "prefix '" << prefix << "': " << first_difference(report, expected);
     }
 }
 
