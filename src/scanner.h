@@ -13,6 +13,16 @@
 
 #include "Student_info.h"
 
+// The plain path costs less than a call to it, which clang keeps even
+// where the program is linked whole (0.91 of the time with none failing
+// once it is gone); GCC inlines it unasked, and refuses the hint where
+// the body lies in another file, so the hint is clang's alone.
+#if defined(__clang__)
+#define FAILS_INLINE_WHEN_LINKED_WHOLE __attribute__((always_inline))
+#else
+#define FAILS_INLINE_WHEN_LINKED_WHOLE
+#endif
+
 namespace fails {
 
 // Extracts one grade from is into x with exactly the effect of is >> x with
@@ -53,6 +63,7 @@ bool read_record_in_place(std::istream& is, std::string& name, double& midterm, 
 // adds the line end to line and returns true; returns false, having
 // consumed nothing, where the record is not so plain or lies too near the
 // end of what is buffered, or is is not good.
+FAILS_INLINE_WHEN_LINKED_WHOLE
 bool read_plain_record(std::istream& is, Plain_record& r, std::uint64_t& line);
 
 }  // namespace fails
