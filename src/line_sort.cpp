@@ -186,14 +186,21 @@ void sort_by_key(Report_line* first, Report_line* last, int byte, Report_line* r
 
 void sort_lines(Report& r)
 {
-    if (r.lines.empty())
+    std::size_t largest = 0;
+    for (const Grown_array<Report_line>& group : r.lines)
+        largest = std::max(largest, group.size());
+    if (largest < 2)
         return;
-    const std::size_t room_size = std::min(r.lines.size(), room_lines);
+    const std::size_t room_size = std::min(largest, room_lines);
     std::vector<Report_line> room(room_size);
     std::vector<std::uint64_t> tags(2 * room_size);
-    Report_line* const first = r.lines.data();
-    sort_by_key(
-        first, first + r.lines.size(), 0, room.data(), tags.data(), Line_order{r.names.data()});
+    const Line_order order{r.names.data()};
+    // The lines of a group agree in their first byte.
+    for (Grown_array<Report_line>& group : r.lines) {
+        Report_line* const first = group.data();
+        if (group.size() > 1)
+            sort_by_key(first, first + group.size(), 1, room.data(), tags.data(), order);
+    }
 }
 
 }  // namespace fails

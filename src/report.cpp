@@ -62,9 +62,11 @@ void add_line(Report& r, std::string_view name, double g)
     // a large report take few pages.
     const bool inline_name = name.size() <= inline_size;
     const std::uint64_t where = inline_name
-                                    ? std::uint64_t{r.lines.size()} << where_bits | name.size()
+                                    ? r.line_count << where_bits | name.size()
                                     : std::uint64_t{r.names.size()} << where_bits | long_mark;
-    r.lines.push_back(Report_line{{key_part(name, 0), key_part(name, 1)}, g, where});
+    const Report_line line{{key_part(name, 0), key_part(name, 1)}, g, where};
+    r.lines[key_byte(line, 0)].push_back(line);
+    ++r.line_count;
     if (!inline_name) {
         const std::uint64_t size = name.size();
         char bytes[sizeof size];
@@ -85,25 +87,27 @@ bool write_lines(std::ostream& out, const Report& r)
     char line[4096 + grade_room];
     char* const line_end = line + sizeof line;
     const char* const names = r.names.data();
-    for (const Report_line& l : r.lines) {
-        bool put = out.good();
-        char* p = line;
-        const std::size_t name_bytes = name_size(l, names);
-        if (!is_long(l)) {
-            p = put_inline_name(p, l);
-        } else if (name_bytes <= sizeof line - grade_room) {
-            p = std::copy_n(names + long_name_at(l), name_bytes, p);
-        } else {
-            const auto size = static_cast<std::streamsize>(name_bytes);
-            put = put && sb->sputn(names + long_name_at(l), size) == size;
-        }
-        *p++ = ' ';
-        p = put_grade(p, line_end - 1, l.grade);
-        *p++ = '\n';
-        const auto size = static_cast<std::streamsize>(p - line);
-        if (!put || sb->sputn(line, size) != size || sb->pubsync() == -1) {
-            out.setstate(std::ios_base::badbit);
-            return false;
+    for (const Grown_array<Report_line>& group : r.lines) {
+        for (const Report_line& l : group) {
+            bool put = out.good();
+            char* p = line;
+            const std::size_t name_bytes = name_size(l, names);
+            if (!is_long(l)) {
+                p = put_inline_name(p, l);
+            } else if (name_bytes <= sizeof line - grade_room) {
+                p = std::copy_n(names + long_name_at(l), name_bytes, p);
+            } else {
+                const auto size = static_cast<std::streamsize>(name_bytes);
+                put = put && sb->sputn(names + long_name_at(l), size) == size;
+            }
+            *p++ = ' ';
+            p = put_grade(p, line_end - 1, l.grade);
+            *p++ = '\n';
+            const auto size = static_cast<std::streamsize>(p - line);
+            if (!put || sb->sputn(line, size) != size || sb->pubsync() == -1) {
+                out.setstate(std::ios_base::badbit);
+                return false;
+            }
         }
     }
     return true;

@@ -6,6 +6,7 @@
 // gathered as extraction finds them, and written once ordered
 // (line_sort.h orders them).
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -30,9 +31,14 @@ struct Report_line {
     std::uint64_t where;
 };
 
+// The lines of a report, kept apart by the first byte of their names (an
+// empty name's with 0), so that their order is found from the second byte
+// on: a first pass in place over lines gathered in one block costs more
+// than keeping them apart as they come.
 struct Report {
     std::vector<char> names;
-    Grown_array<Report_line> lines;
+    std::array<Grown_array<Report_line>, 256> lines;
+    std::uint64_t line_count = 0;
 };
 
 // The bytes of a line's key; names of up to this many bytes live in the
@@ -80,9 +86,11 @@ inline unsigned key_byte(const Report_line& l, int i)
 void add_line(Report& r, const Student_info& s, double grade);
 void add_line(Report& r, std::string_view name, double grade);
 
-// Writes the lines of r to out in their order, each the name, a space, the
-// grade in general notation with 6 significant digits (as %g) and a newline,
-// flushing each. Returns false at the first line that fails to be written.
+// Writes the lines of r to out, by the first bytes of their names and
+// within those in the order added or sort_lines left them, each the name,
+// a space, the grade in general notation with 6 significant digits (as %g)
+// and a newline, flushing each. Returns false at the first line that fails
+// to be written.
 bool write_lines(std::ostream& out, const Report& r);
 
 }  // namespace fails

@@ -71,8 +71,8 @@ TEST(SortLinesTest, OrdersByTheBytesOfTheWholeName)
 
 TEST(SortLinesTest, OrdersManyNamesAsStringsDoAndEqualOnesAsAdded)
 {
-    // Enough names that they are sorted byte by byte of their keys, the
-    // first bytes in place and the rest aside: from a few bytes (NUL and
+    // Enough names that they are sorted byte by byte of their keys, a
+    // large range in place and the rest aside: from a few bytes (NUL and
     // bytes above 127 among them), of lengths around 8 and 16, so that keys
     // tie whole, names are prefixes of others, and equal names recur; the
     // grade tells each line's place in the input. With a common prefix the

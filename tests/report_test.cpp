@@ -30,7 +30,7 @@ TEST(WriteLinesTest, WritesNameSpaceGradeNewline)
                                   Student_info{"Jo", 0.0001, 0, {0}},
                                   Student_info{"Ann", 0, 0, {-1e308, -1e308}}})
         add_line(r, s, grade(s));
-    EXPECT_EQ(written(r), "Carol 56\nIan -2e+06\nJo 2e-05\nAnn -inf\n");
+    EXPECT_EQ(written(r), "Ann -inf\nCarol 56\nIan -2e+06\nJo 2e-05\n");
 }
 
 // A buffer that takes a given number of flushes, then fails.
@@ -71,14 +71,20 @@ TEST(WriteLinesTest, FlushesEachLineAndStopsAtTheFirstThatFails)
 TEST(WriteLinesTest, FlushesEachLineOfManyWithNamesShortAndVeryLong)
 {
     // A name of thousands of bytes is written apart from the rest of its
-    // line: that may change neither the bytes nor the flushes.
+    // line: that may change neither the bytes nor the flushes. The lines
+    // come by first byte, and as added within it.
     const std::size_t sizes[] = {1, 8, 16, 17, 100, 4095, 4096, 4097, 12000};
     std::vector<std::string> names;
+    for (std::size_t i = 0; i < 400; ++i)
+        names.emplace_back(sizes[i % 9], static_cast<char>('a' + i % 26));
+    std::vector<std::string> in_order = names;
+    std::stable_sort(in_order.begin(),
+                     in_order.end(),
+                     [](const std::string& a, const std::string& b) { return a[0] < b[0]; });
     std::string lines;
     std::vector<std::size_t> ends;
-    for (std::size_t i = 0; i < 400; ++i) {
-        names.emplace_back(sizes[i % 9], static_cast<char>('a' + i % 26));
-        lines += names.back() + " 50\n";
+    for (const std::string& name : in_order) {
+        lines += name + " 50\n";
         ends.push_back(lines.size());
     }
     const Report r = report_of(names);
