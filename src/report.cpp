@@ -39,13 +39,28 @@ std::uint64_t key_part(std::string_view name, std::size_t part)
     return byte(0) << 56 | byte(k / 2) << (8 * (7 - k / 2)) | byte(k - 1) << (8 * (8 - k));
 }
 
+// Writes v into p[0] to p[7], the highest byte first, on either byte
+// order (compilers make it a byte swap and one store).
+void put_big_endian(char* p, std::uint64_t v)
+{
+    const unsigned char b[8] = {static_cast<unsigned char>(v >> 56),
+                                static_cast<unsigned char>(v >> 48),
+                                static_cast<unsigned char>(v >> 40),
+                                static_cast<unsigned char>(v >> 32),
+                                static_cast<unsigned char>(v >> 24),
+                                static_cast<unsigned char>(v >> 16),
+                                static_cast<unsigned char>(v >> 8),
+                                static_cast<unsigned char>(v)};
+    std::memcpy(p, b, sizeof b);
+}
+
 // Writes into p the name of l, which fits in its key, and returns its
 // end; the rest of the key's 16 bytes are written after it: writing them
 // all costs less than a loop that stops at the name's length.
 char* put_inline_name(char* p, const Report_line& l)
 {
-    for (int i = 0; i < key_bytes; ++i)
-        p[i] = static_cast<char>(key_byte(l, i));
+    put_big_endian(p, l.key[0]);
+    put_big_endian(p + 8, l.key[1]);
     return p + (l.where & long_mark);
 }
 
