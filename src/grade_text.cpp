@@ -4,6 +4,7 @@
 #include "grade_text.h"
 
 #include <charconv>  // and whether it converts doubles: __cpp_lib_to_chars
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
@@ -61,12 +62,76 @@ char* put_short_grade(char* p, double g)
     return p;
 }
 
+// The texts of the parts of a number of thousandths below 10^6: for each
+// whole part, its digits (the first in the lowest byte) and, in the top
+// byte, how many there are; for each number of thousandths, the point and
+// its digits without trailing zeros and, in byte 4, how many characters
+// those are (none for 0).
+struct Thousandths_texts {
+    std::uint32_t whole[1000];
+    std::uint64_t fraction[1000];
+};
+
+constexpr Thousandths_texts make_thousandths_texts()
+{
+    Thousandths_texts t{};
+    for (std::uint32_t x = 0; x < 1000; ++x) {
+        const std::uint32_t digits[3] = {x / 100, x / 10 % 10, x % 10};
+        const int first = x >= 100 ? 0 : x >= 10 ? 1 : 2;
+        std::uint32_t whole = 0;
+        for (int i = first; i < 3; ++i)
+            whole |= ('0' + digits[i]) << (8 * (i - first));
+        t.whole[x] = whole | static_cast<std::uint32_t>(3 - first) << 24;
+        const int kept = x == 0 ? 0 : x % 100 == 0 ? 1 : x % 10 == 0 ? 2 : 3;
+        std::uint64_t fraction = kept == 0 ? 0 : '.';
+        for (int i = 0; i < kept; ++i)
+            fraction |= std::uint64_t{'0' + digits[i]} << (8 * (i + 1));
+        t.fraction[x] = fraction | std::uint64_t(kept == 0 ? 0 : kept + 1) << 32;
+    }
+    return t;
+}
+
+constexpr Thousandths_texts thousandths_texts = make_thousandths_texts();
+
+// Writes into p g as %g writes it, where g lies within 10^-10 of a whole
+// number n of thousandths, 1 <= n < 10^6, and returns its end; returns
+// nullptr, having written nothing, otherwise. Such a value, n / 1000, has
+// at most 6 significant digits, and g lies closer to it than half a unit
+// of the sixth digit at any size from 0.001 on (5 10^-10 just below
+// 0.001), so %g writes that value, its trailing zeros dropped. A grade formed from grades in
+// hundredths is one of these: it is 0.2, 0.4 and 0.4 of them, whole thousandths. Its text is then
+// put together from two of a thousand texts, which takes a fraction of the work of finding its
+// digits.
+char* put_thousandths(char* p, double g)
+{
+    const double t = std::fabs(g) * 1000;
+    if (!(t >= 0.5 && t < 999999.5))
+        return nullptr;
+    // t is positive, so the conversion, which drops the fraction, rounds
+    // t + 0.5 down: to the nearest whole number.
+    const auto n = static_cast<std::uint32_t>(t + 0.5);
+    const double off = t - n;
+    if (!(off > -1e-7 && off < 1e-7))
+        return nullptr;
+    const std::uint32_t whole = thousandths_texts.whole[n / 1000];
+    const std::uint64_t fraction = thousandths_texts.fraction[n % 1000];
+    const std::uint32_t whole_size = whole >> 24;
+    const std::uint64_t text = (whole & 0xFFFFFFU) | (fraction & 0xFFFFFFFFU) << (8 * whole_size);
+    *p = '-';
+    p += g < 0 ? 1 : 0;
+    for (int i = 0; i < 8; ++i)
+        p[i] = static_cast<char>(text >> (8 * i));
+    return p + whole_size + (fraction >> 32);
+}
+
 }  // namespace
 
 char* put_grade(char* p, char* e, double g)
 {
-    // Nearly every grade is in the short path's range, and general
+    // Nearly every grade is in the short paths' ranges, and general
     // formatting costs more than the rest of writing a line.
+    if (char* const end = put_thousandths(p, g))
+        return end;
     if (char* const end = put_short_grade(p, g))
         return end;
 #if defined(__cpp_lib_to_chars)

@@ -33,6 +33,14 @@ TEST(PutGradeTest, WritesWhatPrintfWritesAtTheEdgesOfEveryRange)
                                9.9999996, 9.9999994, 99999.95,  99999.949,  12345.25,   12345.75,
                                -12345.25, 2.5,       56.0050,   59.9999995, 59.9999994, 0.0001,
                                100.0001,  1e5 - 0.5, 1e5 + 0.5, 123456.5,   123457.5,   0.5};
+    // Whole thousandths, and values a little off them: those within 10^-10
+    // are written as the thousandths, those further off as themselves,
+    // which just below a power of ten takes 6e-10.
+    for (double t : {0.001, 0.005, 0.05, 0.999, 1.0, 1.25, 59.998, 100.0, 999.0, 999.999, 1000.0})
+        for (double d : {-6e-9, -6e-10, -6e-11, 0.0, 6e-11, 6e-10, 6e-9})
+            grades.push_back(t + d);
+    for (double t : {999.9994999, 999.9995, 999.9996, 0.0009999999995})
+        grades.push_back(t);
     for (double p = 1; p <= 1e6; p *= 10)
         for (double d : {-1e-9, 0.0, 1e-9})
             grades.push_back(std::nextafter(p, 0.0) + d);
