@@ -80,71 +80,107 @@ std::uint64_t key_window(const Report_line& l, int byte)
     return window & ~place_mask;
 }
 
+// The tags' bits that hold key bytes, above the place.
+const unsigned window_bits = 8 * window_bytes;
+
+// From this many lines on, tags are sorted 12 bits at a time, in 4 passes
+// in place of 6: below it, 4 sets of 4,096 counts to clear and sum cost
+// more than the two passes they save.
+const std::size_t wide_digits_from = 4096;
+
+// The counts the widest digits take.
+const std::size_t count_room = (window_bits / 12) << 12;
+
+// Sorts the n tags at from by their window bits, digit_bits at a time
+// from the lowest, with the n tags at to and count_room counts at counts
+// as room; returns where the sorted tags are, from or to. A digit that all
+// the tags share takes no pass.
+template <unsigned digit_bits>
+std::uint64_t* sort_tags(std::uint64_t* from, std::uint64_t* to, std::size_t n,
+                         std::uint32_t* counts)
+{
+    const unsigned digits = window_bits / digit_bits;
+    const std::size_t values = std::size_t{1} << digit_bits;
+    const std::uint64_t mask = values - 1;
+    static_assert(digits * digit_bits == window_bits, "the digits cover the window");
+    static_assert(digits * values <= count_room, "the counts fit their room");
+    std::fill(counts, counts + digits * values, std::uint32_t{0});
+    for (std::size_t i = 0; i < n; ++i)
+        for (unsigned d = 0; d < digits; ++d)
+            ++counts[d * values + ((from[i] >> (place_bits + digit_bits * d)) & mask)];
+    for (unsigned d = 0; d < digits; ++d) {
+        const unsigned shift = place_bits + digit_bits * d;
+        std::uint32_t* const count = counts + d * values;
+        if (count[(from[0] >> shift) & mask] == n)
+            continue;
+        std::uint32_t at = 0;
+        for (std::size_t v = 0; v < values; ++v) {
+            const std::uint32_t k = count[v];
+            count[v] = at;
+            at += k;
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            to[count[(from[i] >> shift) & mask]++] = from[i];
+        std::swap(from, to);
+    }
+    return from;
+}
+
+// The room a sort works in: for the lines of the largest range it sorts
+// whole (room_lines at most), twice as many tags, and count_room counts.
+struct Sort_room {
+    Report_line* lines;
+    std::uint64_t* tags;
+    std::uint32_t* counts;
+};
+
 // Sorts the n lines at first (at most room_lines), whose keys agree in
-// their bytes before byte, in Line_order, with the n lines at room and the
-// 2 n tags at tags as room. Each line is tagged with the next 6 bytes of
-// its key and its place, and the tags are sorted a byte at a time from the
-// last: an 8-byte tag moves at a quarter of a line's cost, and its passes
-// have no branch on the keys. Lines whose windows tie are then ordered by
-// comparison, and every line is moved once, to its place.
-void sort_window(Report_line* first, std::size_t n, int byte, Report_line* room,
-                 std::uint64_t* tags, const Line_order& order)
+// their bytes before byte, in Line_order, through room. Each line is
+// tagged with the next 6 bytes of its key and its place, and the tags are
+// sorted a digit at a time from the last: an 8-byte tag moves at a quarter
+// of a line's cost, and its passes have no branch on the keys. Lines whose
+// windows tie are then ordered by comparison, and every line is moved
+// once, to its place.
+void sort_window(Report_line* first, std::size_t n, int byte, const Sort_room& room,
+                 const Line_order& order)
 {
     if (n < radix_below) {
         std::sort(first, first + n, order);
         return;
     }
-    std::uint64_t* from = tags;
-    std::uint64_t* to = tags + n;
-    std::uint32_t count[window_bytes][256] = {};
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint64_t tag = key_window(first[i], byte) | i;
-        from[i] = tag;
-        for (unsigned d = 0; d < window_bytes; ++d)
-            ++count[d][(tag >> (place_bits + 8 * d)) & 0xFFU];
-    }
-    for (unsigned d = 0; d < window_bytes; ++d) {
-        const unsigned shift = place_bits + 8 * d;
-        if (count[d][(from[0] >> shift) & 0xFFU] == n)
-            continue;
-        std::size_t next[256];
-        std::size_t at = 0;
-        for (int b = 0; b < 256; ++b) {
-            next[b] = at;
-            at += count[d][b];
-        }
-        for (std::size_t i = 0; i < n; ++i)
-            to[next[(from[i] >> shift) & 0xFFU]++] = from[i];
-        std::swap(from, to);
-    }
+    for (std::size_t i = 0; i < n; ++i)
+        room.tags[i] = key_window(first[i], byte) | i;
+    std::uint64_t* const tags = n < wide_digits_from
+                                    ? sort_tags<8>(room.tags, room.tags + n, n, room.counts)
+                                    : sort_tags<12>(room.tags, room.tags + n, n, room.counts);
     const auto line_order = [first, &order](std::uint64_t a, std::uint64_t b) {
         return order(first[a & place_mask], first[b & place_mask]);
     };
     for (std::size_t i = 0; i < n;) {
         std::size_t j = i + 1;
-        while (j < n && (from[j] ^ from[i]) <= place_mask)
+        while (j < n && (tags[j] ^ tags[i]) <= place_mask)
             ++j;
         if (j - i > 1)
-            std::sort(from + i, from + j, line_order);
+            std::sort(tags + i, tags + j, line_order);
         i = j;
     }
     for (std::size_t i = 0; i < n; ++i)
-        room[i] = first[from[i] & place_mask];
-    std::copy(room, room + n, first);
+        room.lines[i] = first[tags[i] & place_mask];
+    std::copy(room.lines, room.lines + n, first);
 }
 
 // Sorts [first, last), whose keys agree in their bytes before byte, in
-// Line_order, with room for at least room_lines lines or for all of them,
-// and twice as many tags. A range too large for the room is put into its buckets by one byte in
-// place, each line swapped into the next free slot of its bucket until the
-// slot it leaves holds one that belongs there; those swaps wait on each
-// other, so buckets that fit in the room are sorted through it.
-void sort_by_key(Report_line* first, Report_line* last, int byte, Report_line* room,
-                 std::uint64_t* tags, const Line_order& order)
+// Line_order, through room. A range too large for the room is put into
+// its buckets by one byte in place, each line swapped into the next free
+// slot of its bucket until the slot it leaves holds one that belongs
+// there; those swaps wait on each other, so buckets that fit in the room
+// are sorted through it.
+void sort_by_key(Report_line* first, Report_line* last, int byte, const Sort_room& room,
+                 const Line_order& order)
 {
     const auto n = static_cast<std::size_t>(last - first);
     if (n <= room_lines) {
-        sort_window(first, n, byte, room, tags, order);
+        sort_window(first, n, byte, room, order);
         return;
     }
     if (byte == key_bytes) {
@@ -153,7 +189,7 @@ void sort_by_key(Report_line* first, Report_line* last, int byte, Report_line* r
     }
     std::size_t count[256];
     if (count_by(first, n, byte, count)) {
-        sort_by_key(first, last, byte + 1, room, tags, order);
+        sort_by_key(first, last, byte + 1, room, order);
         return;
     }
     Report_line* next[256];
@@ -177,7 +213,7 @@ void sort_by_key(Report_line* first, Report_line* last, int byte, Report_line* r
     for (int b = 0; b < 256; ++b) {
         Report_line* const bucket_end = bucket + count[b];
         if (count[b] > 1)
-            sort_by_key(bucket, bucket_end, byte + 1, room, tags, order);
+            sort_by_key(bucket, bucket_end, byte + 1, room, order);
         bucket = bucket_end;
     }
 }
@@ -192,14 +228,16 @@ void sort_lines(Report& r)
     if (largest < 2)
         return;
     const std::size_t room_size = std::min(largest, room_lines);
-    std::vector<Report_line> room(room_size);
+    std::vector<Report_line> lines(room_size);
     std::vector<std::uint64_t> tags(2 * room_size);
+    std::vector<std::uint32_t> counts(count_room);
+    const Sort_room room{lines.data(), tags.data(), counts.data()};
     const Line_order order{r.names.data()};
     // The lines of a group agree in their first byte.
     for (Grown_array<Report_line>& group : r.lines) {
         Report_line* const first = group.data();
         if (group.size() > 1)
-            sort_by_key(first, first + group.size(), 1, room.data(), tags.data(), order);
+            sort_by_key(first, first + group.size(), 1, room, order);
     }
 }
 

@@ -76,15 +76,18 @@ TEST(SortLinesTest, OrdersManyNamesAsStringsDoAndEqualOnesAsAdded)
     // bytes above 127 among them), of lengths around 8 and 16, so that keys
     // tie whole, names are prefixes of others, and equal names recur; the
     // grade tells each line's place in the input. With a common prefix the
-    // bytes that decide lie in the key's second half.
-    for (const std::string prefix : {"", "abcdefghij"}) {
+    // bytes that decide lie in the key's second half. Fewer names make
+    // ranges of hundreds of lines, whose tags are sorted a byte at a time.
+    const std::pair<std::string, int> classes[] = {
+        {"", 100000}, {"abcdefghij", 100000}, {"", 2000}};
+    for (const auto& [prefix, count] : classes) {
         const char bytes[] = {'\0', 'A', 'a', 'b', '\x7F', '\x80', '\xFF'};
         std::mt19937 random(2026);
         std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof bytes) - 1);
         std::uniform_int_distribution<int> length(1, 20);
         std::vector<std::pair<std::string, int>> lines;
         Report r;
-        for (int i = 0; i < 100000; ++i) {
+        for (int i = 0; i < count; ++i) {
             std::string name(static_cast<std::size_t>(length(random)), 'a');
             for (char& c : name)
                 c = bytes[pick(random) % (i % 3 == 0 ? 2 : 7)];
@@ -100,8 +103,8 @@ TEST(SortLinesTest, OrdersManyNamesAsStringsDoAndEqualOnesAsAdded)
         for (const auto& [name, i] : lines)
             expected += name + " " + std::to_string(i) + "\n";
         const std::string report = written(r);
-        EXPECT_TRUE(report == expected)
-            << "prefix '" << prefix << "': " << first_difference(report, expected);
+        EXPECT_TRUE(report == expected) << "prefix '" << prefix << "', " << count
+                                        << " names: " << first_difference(report, expected);
     }
 }
 
