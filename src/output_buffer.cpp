@@ -47,7 +47,7 @@ std::streamsize Output_buffer::write_all(const char* s, std::streamsize n)
 
 std::streamsize Output_buffer::xsputn(const char* s, std::streamsize n)
 {
-    return n <= 0 ? 0 : write_all(s, n);
+    return put_now(s, n);
 }
 
 Output_buffer::int_type Output_buffer::overflow(int_type c)

@@ -25,6 +25,14 @@ public:
 
     int failure() const override { return error_; }
 
+    // Writes the n characters at s at once, as putting them does, and
+    // returns how many were written: n, or fewer where a write failed.
+    // Nothing is kept back, so nothing is left to flush.
+    std::streamsize put_now(const char* s, std::streamsize n)
+    {
+        return n <= 0 ? 0 : write_all(s, n);
+    }
+
 protected:
     std::streamsize xsputn(const char* s, std::streamsize n) override;
     int_type overflow(int_type c) override;

@@ -8,6 +8,7 @@
 
 #include "grade.h"
 #include "grade_text.h"
+#include "output_buffer.h"
 
 namespace fails {
 
@@ -98,6 +99,10 @@ bool write_lines(std::ostream& out, const Report& r)
     // could run out, so a report is written whole or not at all. At many
     // failing students the one write per line is what the run costs.
     std::streambuf* const sb = out.rdbuf();
+    // Standard output's own buffer keeps nothing back: a line is passed
+    // to it with no call through the stream's layers and no flush, which
+    // together cost about as much as the rest of the line's work.
+    Output_buffer* const direct = dynamic_cast<Output_buffer*>(sb);
     const std::size_t grade_room = 1 + 32 + 1;
     char line[4096 + grade_room];
     char* const line_end = line + sizeof line;
@@ -119,7 +124,9 @@ bool write_lines(std::ostream& out, const Report& r)
             p = put_grade(p, line_end - 1, l.grade);
             *p++ = '\n';
             const auto size = static_cast<std::streamsize>(p - line);
-            if (!put || sb->sputn(line, size) != size || sb->pubsync() == -1) {
+            if (!put ||
+                (direct != nullptr ? direct->put_now(line, size) != size
+                                   : sb->sputn(line, size) != size || sb->pubsync() == -1)) {
                 out.setstate(std::ios_base::badbit);
                 return false;
             }

@@ -4,6 +4,7 @@
 #include "report.h"
 
 #include "grade.h"
+#include "output_buffer.h"
 
 #include "report_support.h"
 
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -98,6 +101,39 @@ TEST(WriteLinesTest, FlushesEachLineOfManyWithNamesShortAndVeryLong)
     std::ostream cut(&some);
     EXPECT_FALSE(write_lines(cut, r));
     EXPECT_EQ(some.str(), lines.substr(0, ends[250]));
+}
+
+// What the file at path holds, read on its own.
+std::string file_text(const std::string& path)
+{
+    std::ifstream in(path, std::ios_base::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(WriteLinesTest, WritesStraightToStandardOutputsBufferTheSameLines)
+{
+    // Standard output's own buffer takes each line past the stream's
+    // layers: the same bytes as through any stream, a name too long for
+    // the line's room too, and a write that fails ends the report.
+    const Report r = report_of({"Ann", "Bob", std::string(5000, 'x'), "Cy"});
+    const std::string path = testing::TempDir() + "report_test_direct.txt";
+    for (const char* mode : {"wb", "rb"}) {
+        // A file open only for reading takes no data.
+        std::FILE* const file = std::fopen(path.c_str(), mode);
+        ASSERT_NE(file, nullptr);
+        std::setvbuf(file, nullptr, _IONBF, 0);
+        {
+            Output_buffer buffer(file);
+            std::ostream out(&buffer);
+            const bool writable = mode[0] == 'w';
+            EXPECT_EQ(write_lines(out, r), writable) << mode;
+            EXPECT_EQ(out.bad(), !writable) << mode;
+            EXPECT_EQ(buffer.failure() != 0, !writable) << mode;
+        }
+        std::fclose(file);
+        EXPECT_EQ(file_text(path), written(r)) << mode;
+    }
+    std::remove(path.c_str());
 }
 
 }  // namespace
