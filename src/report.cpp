@@ -31,8 +31,14 @@ std::uint64_t key_part(std::string_view name, std::size_t part)
     const auto byte = [p](std::size_t i) {
         return std::uint64_t{static_cast<unsigned char>(p[i])};
     };
-    const auto four = [&byte](std::size_t i) {
-        return byte(i) << 24 | byte(i + 1) << 16 | byte(i + 2) << 8 | byte(i + 3);
+    // The bytes are copied out first and put together as 32 bits, which
+    // compilers make one load and a byte swap, at any offset.
+    const auto four = [p](std::size_t i) {
+        unsigned char b[4];
+        std::memcpy(b, p + i, sizeof b);
+        const std::uint32_t v = std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 |
+                                std::uint32_t{b[2]} << 8 | std::uint32_t{b[3]};
+        return std::uint64_t{v};
     };
     // Byte i of the part goes to bits 56 - 8 i to 63 - 8 i.
     if (k >= 4)
