@@ -107,9 +107,10 @@ char* put_thousandths(char* p, double g)
     const double t = std::fabs(g) * 1000;
     if (!(t >= 0.5 && t < 999999.5))
         return nullptr;
-    // t is positive, so the conversion, which drops the fraction, rounds
-    // t + 0.5 down: to the nearest whole number.
-    const auto n = static_cast<std::uint32_t>(t + 0.5);
+    // t is positive, so the conversion, which drops the fraction, is its
+    // floor; the nearest whole number is that or the next.
+    const auto below = static_cast<std::uint32_t>(t);
+    const std::uint32_t n = below + (t - below > 0.5 ? 1U : 0U);
     const double off = t - n;
     if (!(off > -1e-7 && off < 1e-7))
         return nullptr;
