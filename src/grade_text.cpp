@@ -86,7 +86,7 @@ constexpr Thousandths_texts make_thousandths_texts()
         std::uint64_t fraction = kept == 0 ? 0 : '.';
         for (int i = 0; i < kept; ++i)
             fraction |= std::uint64_t{'0' + digits[i]} << (8 * (i + 1));
-        t.fraction[x] = fraction | std::uint64_t(kept == 0 ? 0 : kept + 1) << 32;
+        t.fraction[x] = fraction | static_cast<std::uint64_t>(kept == 0 ? 0 : kept + 1) << 32;
     }
     return t;
 }
@@ -98,10 +98,11 @@ constexpr Thousandths_texts thousandths_texts = make_thousandths_texts();
 // nullptr, having written nothing, otherwise. Such a value, n / 1000, has
 // at most 6 significant digits, and g lies closer to it than half a unit
 // of the sixth digit at any size from 0.001 on (5 10^-10 just below
-// 0.001), so %g writes that value, its trailing zeros dropped. A grade formed from grades in
-// hundredths is one of these: it is 0.2, 0.4 and 0.4 of them, whole thousandths. Its text is then
-// put together from two of a thousand texts, which takes a fraction of the work of finding its
-// digits.
+// 0.001), so %g writes that value, its trailing zeros dropped. A grade
+// formed from grades in hundredths is one of these: a fifth or two fifths
+// of hundredths, or of the median's half hundredths, is whole
+// thousandths. Its text is then put together from two of a thousand
+// texts, which takes a fraction of the work of finding its digits.
 char* put_thousandths(char* p, double g)
 {
     const double t = std::fabs(g) * 1000;
