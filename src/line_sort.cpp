@@ -83,13 +83,14 @@ std::uint64_t key_window(const Report_line& l, int byte)
 // The tags' bits that hold key bytes, above the place.
 const unsigned window_bits = 8 * window_bytes;
 
-// From this many lines on, tags are sorted 12 bits at a time, in 4 passes
-// in place of 6: below it, 4 sets of 4,096 counts to clear and sum cost
-// more than the two passes they save.
+// From wide_digits_from lines on, tags are sorted wide_digit_bits at a
+// time, in 4 passes in place of 6: below it, 4 sets of 4,096 counts to
+// clear and sum cost more than the two passes they save.
+const unsigned wide_digit_bits = 12;
 const std::size_t wide_digits_from = 4096;
 
 // The counts the widest digits take.
-const std::size_t count_room = (window_bits / 12) << 12;
+const std::size_t count_room = (window_bits / wide_digit_bits) << wide_digit_bits;
 
 // Sorts the n tags at from by their window bits, digit_bits at a time
 // from the lowest, with the n tags at to and count_room counts at counts
@@ -150,9 +151,9 @@ void sort_window(Report_line* first, std::size_t n, int byte, const Sort_room& r
     }
     for (std::size_t i = 0; i < n; ++i)
         room.tags[i] = key_window(first[i], byte) | i;
-    std::uint64_t* const tags = n < wide_digits_from
-                                    ? sort_tags<8>(room.tags, room.tags + n, n, room.counts)
-                                    : sort_tags<12>(room.tags, room.tags + n, n, room.counts);
+    std::uint64_t* const tags =
+        n < wide_digits_from ? sort_tags<8>(room.tags, room.tags + n, n, room.counts)
+                             : sort_tags<wide_digit_bits>(room.tags, room.tags + n, n, room.counts);
     const auto line_order = [first, &order](std::uint64_t a, std::uint64_t b) {
         return order(first[a & place_mask], first[b & place_mask]);
     };
