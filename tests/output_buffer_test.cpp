@@ -3,24 +3,18 @@
 
 #include "output_buffer.h"
 
+#include "support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 
 namespace fails {
 
 namespace {
-
-// What the file at path holds, read on its own, past any C stream.
-std::string contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios_base::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Makes the file at path hold text and opens it unbuffered in mode.
 std::FILE* unbuffered(const std::string& path, const std::string& text, const char* mode)

@@ -7,14 +7,13 @@
 #include "output_buffer.h"
 
 #include "report_support.h"
+#include "support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -103,13 +102,6 @@ TEST(WriteLinesTest, FlushesEachLineOfManyWithNamesShortAndVeryLong)
     EXPECT_EQ(some.str(), lines.substr(0, ends[250]));
 }
 
-// What the file at path holds, read on its own.
-std::string file_text(const std::string& path)
-{
-    std::ifstream in(path, std::ios_base::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(WriteLinesTest, WritesStraightToStandardOutputsBufferTheSameLines)
 {
     // Standard output's own buffer takes each line past the stream's
@@ -131,7 +123,7 @@ TEST(WriteLinesTest, WritesStraightToStandardOutputsBufferTheSameLines)
             EXPECT_EQ(buffer.failure() != 0, !writable) << mode;
         }
         std::fclose(file);
-        EXPECT_EQ(file_text(path), written(r)) << mode;
+        EXPECT_EQ(contents(path), written(r)) << mode;
     }
     std::remove(path.c_str());
 }

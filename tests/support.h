@@ -3,14 +3,16 @@
 #define FAILS_TESTS_SUPPORT_H
 
 // What several tests share: stream buffers that show a text a few bytes at
-// a time or whose reading breaks off, names for table cases, and doubles a
-// few places away from another.
+// a time or whose reading breaks off, names for table cases, doubles a few
+// places away from another, and what a file holds.
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstddef>
+#include <fstream>
 #include <ios>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 #include <streambuf>
@@ -20,6 +22,13 @@
 #include "scanner.h"
 
 namespace fails {
+
+// What the file at path holds, read on its own, past any C stream.
+inline std::string contents(const std::string& path)
+{
+    std::ifstream in(path, std::ios_base::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // A buffer that holds a text and then fails on every read, as a file whose
 // reading breaks off.
