@@ -117,9 +117,9 @@ page:
 	$(call configure_and_build,page,fails_page_folder)
 	@echo "fails: the page is build-page/web/page/index.html"
 
-# The page in headless Chromium, from its folder and from a server on
-# 127.0.0.1, against the native program's reports; a screenshot in
-# build-browser/.
+# The page in headless Chromium, WebKit and Firefox, from its folder and
+# from a server on 127.0.0.1, against the native program's reports, with
+# axe-core's checks; screenshots in build-browser/.
 test-browser: page
 	$(call needs,build test browser)
 	$(call configure_and_build,dev)

@@ -1,171 +1,383 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
-# Opens the page in headless Chromium (through chromium-driver and
-# selenium), from its folder (file://) and from a server on 127.0.0.1 that
-# the test starts and stops, chooses class files, and checks that the saved
-# report is the native program's bytes, with its status and messages, and
-# that the page asked for nothing from the network. Saves a screenshot.
-# Usage: tests/browser_test.py PAGE-DIR NATIVE-BUILD-DIR WORK-DIR [FILE...]
+# Opens the page in headless browsers of three engines (Chromium through
+# chromium-driver; WebKit through WPEWebDriver and cog; Firefox through its
+# own WebDriver BiDi), each from the page's folder (file://) and from a
+# server on 127.0.0.1 that the test starts and stops; chooses class files
+# and checks that the saved report is the native program's bytes, with its
+# status, messages and status words; checks the page's own failures
+# (data-page-error), that it asked nothing of the network, and in Chromium
+# that axe-core finds no violation in the light and the dark scheme, the
+# way by keyboard alone, the layout on a wide screen and a phone, and print.
+# Saves screenshots in WORK-DIR.
+# Usage: tests/browser_test.py PAGE-DIR NATIVE-BUILD-DIR WORK-DIR
+#            [--engines chromium,webkit,firefox] [FILE...]
 #   FILE: the class files to try, by name (all of them by default)
+import argparse
 import base64
 import functools
 import http.server
-import json
 import os
 import shutil
 import subprocess
 import sys
 import threading
-import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.by import By
+# The engines' module is imported from the sources, leaving no cache there.
+sys.dont_write_bytecode = True
+from browsers import ENGINES, Chromium, wait_for_end  # noqa: E402
 
-page, native, work = (os.path.abspath(a) for a in sys.argv[1:4])
-shutil.rmtree(work, ignore_errors=True)
-os.makedirs(work)
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+
+# The page takes class files up to this size (web/page.js says so too).
+LARGEST = 2 * 1024 ** 3
 
 
-def class_files():
-    """The class files tried, by name: each a different edge."""
-    hard = subprocess.run([native + "/tests/fails_hard_class", "100000", "2026"],
-                          check=True, capture_output=True).stdout
-    large = subprocess.run([native + "/tests/fails_hard_class", "300000", "7"],
-                           check=True, capture_output=True).stdout
-    with open(os.path.join(os.path.dirname(__file__), "..", "examples", "students.txt"), "rb") as f:
+def class_files(native):
+    """The class files tried, by name: each a different edge, with the
+    words the page's status must show for it."""
+    def hard(students, seed):
+        return subprocess.run([native + "/tests/fails_hard_class", str(students), str(seed)],
+                              check=True, capture_output=True).stdout
+    with open(os.path.join(ROOT, "examples", "students.txt"), "rb") as f:
         example = f.read()
     return {
-        "example": example,
-        "hard": hard,
-        "crlf": b"Carol 50 60 40 55 70\r\nAlice 90 80 70 85\r\nBob 40 50 60 55 45\r\n",
-        "bytes": b"A\0b 10 10 10\n\x1aZed 40 40 40\n\xc3\xa9mile 30 30 30\n\xff\xfe 20 20 20\n",
-        "no-homework": b"Ann 50 50 50\nDave 1 2\nEve 70 70\n",
-        "unreadable": b"Ann 50 50 50\nAnn Lee\t50\t60\t70\nCid 10 10 10\n",
-        "large": large,
+        "example": (example, "8 students failing"),
+        "hard": (hard(100000, 2026), "79,390 students failing"),
+        "crlf": (b"Carol 50 60 40 55 70\r\nAlice 90 80 70 85\r\nBob 40 50 60 55 45\r\n",
+                 "2 students failing"),
+        "bytes": (b"A\0b 10 10 10\n\x1aZed 40 40 40\n\xc3\xa9mile 30 30 30\n\xff\xfe 20 20 20\n",
+                  "4 students failing"),
+        "passing": (b"Alice 90 80 70 85\n", "No student failing"),
+        "no-homework": (b"Ann 50 50 50\nDave 1 2\nEve 70 70\n", "No homework: line 2: Dave"),
+        "unreadable": (b"Ann 50 50 50\nAnn Lee\t50\t60\t70\nCid 10 10 10\n",
+                       "Stopped at line 2: a name cannot hold spaces (Ann_Lee)"),
+        "not-a-number": (b"Ann 50 50 50\nBob 40 x 30\n",
+                         "Stopped at line 2: Bob: its midterm or final grade is missing or not a number"),
+        "headings": (b"Name Midterm Final HW1\nAnn 50 60 70\n",
+                     "Stopped at line 1: it looks like a row of column headings"),
+        "large": (hard(300000, 7), "239,047 students failing"),
     }
 
 
-def native_run(data):
-    done = subprocess.run([native + "/fails"], input=data, capture_output=True)
-    return done.stdout, done.stderr.decode("utf-8", "replace"), done.returncode
-
-
-def browser():
-    options = webdriver.ChromeOptions()
-    for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--user-data-dir=" + os.path.join(work, "profile")):
-        options.add_argument(flag)
-    # Chromium refuses to start as root with its sandbox on.
-    if hasattr(os, "geteuid") and os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
-    options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
-    service = Service(shutil.which("chromedriver") or "/usr/bin/chromedriver")
-    driver = webdriver.Chrome(service=service, options=options)
-    driver.set_window_size(900, 1000)
-    return driver
-
+# Failures outside the program, each made in the page by a script: its
+# data-page-error, and the start of its status words.
+PAGE_FAILURES = {
+    "too-large": ("too-large", None, "big.txt is larger than 2 GB (2,147,483,649 bytes): "
+                  "the page reads class files of up to 2 GB"),
+    "unreadable-file": ("unreadable", """
+        const file = new File(["Ann 50 50 50\\n"], "gone.txt");
+        Object.defineProperty(file, "slice", { value: () => ({
+            arrayBuffer: () => Promise.reject(new DOMException("The file is gone", "NotReadableError")),
+        }) });
+        choose(file);""", "gone.txt could not be read"),
+    "memory": ("memory", """
+        const file = new File(["Ann 50 50 50\\n"], "huge.txt");
+        Object.defineProperty(file, "slice", { value: () => ({
+            arrayBuffer: () => Promise.reject(new RangeError("Array buffer allocation failed")),
+        }) });
+        choose(file);""", "huge.txt is too large for this browser's memory"),
+    "no-program": ("no-program", """
+        compiled = Promise.reject(new Error("no WebAssembly here"));
+        compiled.catch(() => {});
+        next_worker = null;
+        choose(new File(["Ann 50 50 50\\n"], "class.txt"));""", "The program could not run"),
+}
 
 SAVED_BYTES = """
-const done = arguments[arguments.length - 1];
-fetch(document.getElementById("save-report").href)
-    .then((r) => r.arrayBuffer())
-    .then((b) => {
-        const bytes = new Uint8Array(b);
-        let text = "";
-        for (let i = 0; i < bytes.length; i += 0x8000)
-            text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-        done(btoa(text));
-    });
+const href = document.getElementById("save-report").href;
+const bytes = new Uint8Array(await (await fetch(href)).arrayBuffer());
+let text = "";
+for (let i = 0; i < bytes.length; i += 0x8000)
+    text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+return btoa(text);
+"""
+
+# Every address the page or its worker fetched, but the page's own.
+RESOURCES = """
+return performance.getEntriesByType("resource").map((e) => e.name);
 """
 
 
-def run_page(driver, path):
-    """Chooses the file at path; returns the saved report, messages, status."""
-    driver.execute_script("document.getElementById('class-file').value = '';")
-    driver.find_element(By.ID, "class-file").send_keys(path)
-    status = driver.find_element(By.ID, "status")
-    start = time.time()
-    while status.get_attribute("data-exit-status") is None:
-        if time.time() - start > 120:
-            raise RuntimeError("no status after 120 s: " + status.text)
-        time.sleep(0.05)
-    seconds = time.time() - start
-    saved = base64.b64decode(driver.execute_async_script(SAVED_BYTES))
-    said = driver.execute_script("return document.getElementById('messages').textContent;")
-    return saved, said, int(status.get_attribute("data-exit-status")), status.text, seconds
 
 
-def requests(driver):
-    """Every address the page asked for, from Chromium's network log."""
-    urls = []
-    for entry in driver.get_log("performance"):
-        message = json.loads(entry["message"])["message"]
-        if message["method"] == "Network.requestWillBeSent":
-            urls.append(message["params"]["request"]["url"])
-    return urls
+class Results:
+    def __init__(self):
+        self.passed = self.failed = 0
+
+    def check(self, what, problems, detail=""):
+        if problems:
+            self.failed += 1
+            print("browser: FAILED %s: %s" % (what, "; ".join(problems)), flush=True)
+        else:
+            self.passed += 1
+            print("browser: %s%s" % (what, detail), flush=True)
+
+
+def run_files(engine, where, files, paths, expected, results, after=None):
+    """Chooses each file; after(name), if given, once its run has ended."""
+    for name, (_, words) in files.items():
+        engine.choose(paths[name])
+        state = wait_for_end(engine, 300)
+        what = "%s from %s in %s" % (name, where, engine.name)
+        if state is None:
+            results.check(what, ["no status after 300 s"])
+            continue
+        saved = base64.b64decode(engine.script(SAVED_BYTES)) if state["exit"] is not None else b""
+        want_out, want_err, want_status = expected[name]
+        problems = []
+        if state["error"] is not None:
+            problems.append("the page failed: %s (%s)" % (state["error"], state["words"]))
+        elif int(state["exit"]) != want_status:
+            problems.append("status %s, expected %d" % (state["exit"], want_status))
+        if saved != want_out:
+            problems.append("saved report differs (%d bytes, expected %d)" % (len(saved), len(want_out)))
+        if state["messages"] != want_err:
+            problems.append("messages %r, expected %r" % (state["messages"], want_err))
+        if state["words"] != words:
+            problems.append("status words %r, expected %r" % (state["words"], words))
+        results.check(what, problems, ": status %d, \"%s\", %d report bytes, %.2f s"
+                      % (want_status, words, len(saved), state["seconds"] or 0))
+        if after is not None:
+            after(name)
+
+
+def run_failures(engine, where, url, big, results):
+    for name, (reason, script, words) in PAGE_FAILURES.items():
+        if script is None:
+            engine.choose(big)
+        else:
+            engine.script(script)
+        state = wait_for_end(engine, 10)
+        what = "the page's own failure %s from %s in %s" % (name, where, engine.name)
+        problems = []
+        if state is None:
+            problems.append("nothing within 10 s")
+        else:
+            if state["error"] != reason:
+                problems.append("data-page-error %r, expected %r" % (state["error"], reason))
+            if state["exit"] is not None:
+                problems.append("data-exit-status set (%s)" % state["exit"])
+            if not state["words"].startswith(words):
+                problems.append("status words %r, expected %r..." % (state["words"], words))
+        results.check(what, problems, ": \"%s\"" % (state or {}).get("words", ""))
+    # The last failure leaves no program to run: a fresh page for the next.
+    engine.open(url)
+
+
+def run_outside(engine, served, results):
+    """The page and its worker fetched nothing but the page's own files."""
+    outside = [u for u in engine.script(RESOURCES)
+               if u.startswith(("http:", "https:", "ws:", "wss:", "ftp:")) and not u.startswith(served)]
+    if isinstance(engine, Chromium):
+        network = ("http:", "https:", "ws:", "wss:", "ftp:")
+        outside += [u for u in engine.requests() if u.startswith(network) and not u.startswith(served)]
+    results.check("%s: the page asked the network for nothing" % engine.name,
+                  ["it asked for " + ", ".join(sorted(set(outside)))] if outside else [])
+
+
+AXE = """
+if (typeof axe === "undefined") {
+    const script = document.createElement("script");
+    script.textContent = args[0];
+    document.head.appendChild(script);
+}
+const found = await axe.run(document, { resultTypes: ["violations"] });
+return found.violations.map((v) => v.id + " (" + v.impact + "): " +
+                                  v.nodes.map((n) => n.target.join(" ")).join(", "));
+"""
+
+
+def axe_source():
+    path = os.path.join(ROOT, "node_modules", "axe-core", "axe.min.js")
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def check_axe(engine, when, results, axe):
+    for scheme in ("light", "dark"):
+        engine.media(scheme)
+        found = engine.script(AXE, axe)
+        results.check("axe finds no violation %s, %s scheme" % (when, scheme), found)
+    engine.media("light")
+
+
+# The element the keyboard is on, as the test names it.
+FOCUSED = """
+const e = document.activeElement;
+return e === null || e === document.body ? "body" : (e.id ? "#" + e.id : e.tagName.toLowerCase());
+"""
+
+
+def check_keyboard(engine, url, paths, results):
+    """The whole way by keyboard: Tab to the file input, open it with Enter
+    or Space, then on to "Save the report"; never a stop on an empty box."""
+    from selenium.webdriver.common.keys import Keys
+    engine.open(url)
+    problems = []
+    stops = []
+    for _ in range(4):
+        engine.keys(Keys.TAB)
+        stops.append(engine.script(FOCUSED))
+    if stops[0] != "#class-file":
+        problems.append("the first Tab stops on %s, not the file input" % stops[0])
+    if any(s in ("pre", "#report", "#messages") for s in stops):
+        problems.append("Tab stops on an empty box before a run: %s" % stops)
+    engine.open(url)
+    engine.keys(Keys.TAB)
+    engine.script("""
+        window.opened = [];
+        document.getElementById("class-file").addEventListener("click", (e) => {
+            window.opened.push(e.isTrusted); e.preventDefault(); });""")
+    for key in (Keys.SPACE, Keys.ENTER):
+        engine.keys(key)
+    opened = engine.script("return window.opened;")
+    if opened != [True, True]:
+        problems.append("Space and Enter on the file input opened it %r" % opened)
+    engine.choose(paths["unreadable"])
+    wait_for_end(engine, 60)
+    engine.script("document.getElementById('class-file').focus();")
+    engine.keys(Keys.TAB)
+    after = engine.script(FOCUSED)
+    if after != "#save-report":
+        problems.append("after the run, Tab from the file input stops on %s, not Save the report" % after)
+    results.check("chromium: the way by keyboard alone", problems,
+                  ": Tab to the file input, Space and Enter open it, Tab to Save the report")
+
+
+# Where the status and the report lie in the first screen, and what scrolls.
+LAYOUT = """
+const box = (id) => document.getElementById(id).getBoundingClientRect();
+const scrolling = [...document.querySelectorAll("*")].filter((e) => {
+    const s = getComputedStyle(e);
+    return /auto|scroll/.test(s.overflowY) && e.scrollHeight > e.clientHeight;
+}).map((e) => e.id || e.tagName);
+const h1 = document.querySelector("h1");
+return {
+    height: innerHeight, width: innerWidth,
+    status: box("status").bottom, report: box("report").top + 24,
+    scrolling, wide: document.documentElement.scrollWidth > innerWidth,
+    title_lines: Math.round(h1.getBoundingClientRect().height / parseFloat(getComputedStyle(h1).lineHeight)),
+};
+"""
+
+# What printing the page shows: the elements that take room on paper.
+PRINTED = """
+return [...document.querySelectorAll("main > *, #report-part > *")]
+    .filter((e) => e.getClientRects().length > 0).map((e) => e.id || e.tagName.toLowerCase());
+"""
+
+
+def check_layout(engine, url, paths, work, results):
+    for width, height, label in ((1280, 900, "wide"), (375, 667, "phone")):
+        engine.size(width, height)
+        for scheme in ("light", "dark"):
+            engine.media(scheme)
+            engine.open(url)
+            engine.choose(paths["large"])
+            wait_for_end(engine, 300)
+            layout = engine.script(LAYOUT)
+            problems = []
+            if layout["status"] > layout["height"]:
+                problems.append("the status ends below the first screen")
+            if layout["report"] > layout["height"]:
+                problems.append("the report starts below the first screen")
+            if layout["scrolling"]:
+                problems.append("a second scroll bar: %s" % layout["scrolling"])
+            if layout["wide"]:
+                problems.append("the page is wider than the screen")
+            if layout["title_lines"] > 1:
+                problems.append("the title takes %d lines" % layout["title_lines"])
+            shot = os.path.join(work, "page-%s-%s.png" % (label, scheme))
+            engine.screenshot(shot)
+            results.check("chromium: a long report on a %s screen, %s scheme" % (label, scheme),
+                          problems, ": status and report in the first screen, one scroll bar (%s)"
+                          % os.path.basename(shot))
+    # The page as the README shows it on a phone.
+    engine.size(375, 667)
+    engine.open(url)
+    engine.choose(paths["unreadable"])
+    wait_for_end(engine, 60)
+    engine.screenshot(os.path.join(work, "page-phone-unreadable.png"))
+    engine.size(1280, 900)
+    engine.media("light", "print")
+    printed = engine.script(PRINTED)
+    engine.media("light")
+    results.check("chromium: printing gives the status and the report", [] if printed == [
+        "status", "report-part", "report"] else ["printed %s" % printed])
 
 
 def main():
-    files = class_files()
-    if sys.argv[4:]:
-        files = {name: files[name] for name in sys.argv[4:]}
+    parser = argparse.ArgumentParser()
+    parser.add_argument("page")
+    parser.add_argument("native")
+    parser.add_argument("work")
+    parser.add_argument("--engines", default="chromium,webkit,firefox")
+    parser.add_argument("files", nargs="*")
+    options = parser.parse_intermixed_args()
+    page, native, work = (os.path.abspath(p) for p in (options.page, options.native, options.work))
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+
+    files = class_files(native)
+    if options.files:
+        files = {name: files[name] for name in options.files}
     paths = {}
-    for name, data in files.items():
+    for name, (data, _) in files.items():
         paths[name] = os.path.join(work, name + ".txt")
         with open(paths[name], "wb") as f:
             f.write(data)
-    expected = {name: native_run(data) for name, data in files.items()}
+    expected = {}
+    for name, (data, _) in files.items():
+        done = subprocess.run([native + "/fails"], input=data, capture_output=True)
+        expected[name] = (done.stdout, done.stderr.decode("utf-8", "replace"), done.returncode)
+    # A file one byte past the largest the page takes, with no room on disk.
+    big = os.path.join(work, "big.txt")
+    with open(big, "wb") as f:
+        f.truncate(LARGEST + 1)
 
     handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=page)
     http.server.SimpleHTTPRequestHandler.log_message = lambda *a: None
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     served = "http://127.0.0.1:%d/" % server.server_address[1]
+    places = (("file", "file://" + page + "/index.html"), ("http", served + "index.html"))
 
-    passed = failed = 0
-    driver = browser()
+    results = Results()
+    axe = axe_source() if "chromium" in options.engines.split(",") and not options.files else None
     try:
-        for where, url in (("file", "file://" + page + "/index.html"), ("http", served + "index.html")):
-            driver.get(url)
-            for name in files:
-                saved, said, status, words, seconds = run_page(driver, paths[name])
-                want_out, want_err, want_status = expected[name]
-                problems = []
-                if saved != want_out:
-                    problems.append("saved report differs (%d bytes, expected %d)"
-                                    % (len(saved), len(want_out)))
-                if said != want_err:
-                    problems.append("messages %r, expected %r" % (said, want_err))
-                if status != want_status:
-                    problems.append("status %d, expected %d" % (status, want_status))
-                if problems:
-                    failed += 1
-                    print("browser: FAILED %s from %s: %s" % (name, where, "; ".join(problems)))
-                else:
-                    passed += 1
-                    print("browser: %s from %s: status %d, \"%s\", %d report bytes, %.2f s"
-                          % (name, where, status, words, len(saved), seconds))
-            if where == "file" and "unreadable" in files:
-                run_page(driver, paths["unreadable"])
-                driver.save_screenshot(os.path.join(work, "page.png"))
-        # The browser's own pages (chrome://) are not the network.
-        network = ("http:", "https:", "ws:", "wss:", "ftp:")
-        outside = [u for u in requests(driver) if u.startswith(network) and not u.startswith(served)]
-        if outside:
-            failed += 1
-            print("browser: FAILED: the page asked the network for " + ", ".join(outside))
-        else:
-            passed += 1
-            print("browser: the page asked the network for nothing")
+        for name in options.engines.split(","):
+            engine = ENGINES[name](work)
+            print("browser: %s %s" % (name, engine.version), flush=True)
+            try:
+                engine_axe = axe if isinstance(engine, Chromium) else None
+                for where, url in places:
+                    engine.open(url)
+                    if engine_axe:
+                        check_axe(engine, "before a run from " + where, results, engine_axe)
+                    after = None
+                    if engine_axe:
+                        def after(name, where=where):
+                            check_axe(engine, "after %s from %s" % (name, where), results, engine_axe)
+                    run_files(engine, where, files, paths, expected, results, after)
+                    if not options.files:
+                        run_failures(engine, where, url, big, results)
+                    if where == "file" and "unreadable" in files:
+                        engine.choose(paths["unreadable"])
+                        wait_for_end(engine, 60)
+                        engine.screenshot(os.path.join(work, "page-%s.png" % name))
+                run_outside(engine, served, results)
+                if isinstance(engine, Chromium) and not options.files:
+                    check_keyboard(engine, places[0][1], paths, results)
+                    check_layout(engine, places[0][1], paths, work, results)
+            finally:
+                engine.quit()
     finally:
-        driver.quit()
         server.shutdown()
-    print("browser: screenshot in " + os.path.join(work, "page.png"))
-    print("%d passed, %d failed" % (passed, failed))
-    return 1 if failed else 0
+    print("browser: screenshots in " + work)
+    print("%d passed, %d failed" % (results.passed, results.failed))
+    return 1 if results.failed else 0
 
 
 sys.exit(main())
