@@ -113,7 +113,7 @@ test-wasm:
 # The page, in build-page/web/page/: the program built for a browser, with
 # a page that runs it on a class file; it opens from its folder.
 page:
-	$(call needs,build wasm)
+	$(call needs,build page)
 	$(call configure_and_build,page,fails_page_folder)
 	@echo "fails: the page is build-page/web/page/index.html"
 
@@ -123,6 +123,7 @@ page:
 test-browser: page
 	$(call needs,build test browser)
 	$(call configure_and_build,dev)
+	@node --test tests/sheet_test.js
 	@tests/browser_test.py build-page/web/page build build-browser
 
 # emscripten's tools find their node modules where Debian puts them.
@@ -147,7 +148,7 @@ package:
 # The release in dist/: an archive for each platform, the Debian package, the
 # source archive and SHA256SUMS, every platform tested first.
 release:
-	$(call needs,build test package cross windows wasm browser)
+	$(call needs,build test package cross windows wasm page browser)
 	$(call configure_and_build,dev)
 	$(call configure_and_build,release)
 	$(call configure_and_build,page,fails_page_folder)
