@@ -16,6 +16,7 @@
 
 #include "Student_info.h"
 #include "grade.h"
+#include "reader.h"
 #include "support.h"
 
 using namespace fails;
@@ -75,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream whole(text);
     Text_position at_chunked, at_whole;
     for (std::size_t i = 0;; ++i) {
-        const bool a = static_cast<bool>(read(chunked, s, at_chunked));
-        const bool b = static_cast<bool>(read(whole, t, at_whole));
+        const bool a = static_cast<bool>(read_record(chunked, s, at_chunked));
+        const bool b = static_cast<bool>(read_record(whole, t, at_whole));
         check(a == b && at_chunked.line == at_whole.line);
         if (!a)
             break;

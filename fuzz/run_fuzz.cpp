@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "characters.h"
 #include "reference.h"
 #include "run.h"
 
@@ -23,11 +24,6 @@ void check(bool ok)
 {
     if (!ok)
         std::abort();
-}
-
-bool is_space(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 }  // namespace

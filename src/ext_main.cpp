@@ -65,10 +65,10 @@ int print(std::ostream& out, std::ostream& err, const std::string& text)
 // and returns the status of a wrong command line.
 int refuse(const std::string& wrong, bool file_hint)
 {
-    std::cerr << "fails: unexpected argument " << shell_quoted(wrong, true) << '\n';
+    std::cerr << message("unexpected argument " + shell_quoted(wrong, true));
     if (file_hint && !wrong.empty())
-        std::cerr << "fails: the class file is read from standard input: fails < "
-                  << shell_quoted(wrong, false) << '\n';
+        std::cerr << message("the class file is read from standard input: fails < " +
+                             shell_quoted(wrong, false));
     std::cerr << "Try 'fails --help' for more information.\n";
     return 2;
 }
@@ -134,7 +134,7 @@ int fails_main(const std::vector<std::string>& args)
     // Whatever state the floating-point unit was left in, grades are
     // formed as everywhere else, or not at all.
     if (!prepare_grading()) {
-        std::cerr << "fails: this processor cannot be set to form the grades exactly\n";
+        std::cerr << message("this processor cannot be set to form the grades exactly");
         return EXIT_FAILURE;
     }
 
@@ -174,10 +174,14 @@ template <typename Char>
 int start(int argc, Char** argv)
 {
     use_binary_streams();
-    const char* const out_of_memory = "fails: out of memory\n";
+    // Said with no memory of its own.
+    const auto out_of_memory = [] {
+        std::fputs(message_prefix, stderr);
+        std::fputs("out of memory\n", stderr);
+    };
     reserve = std::malloc(reserve_size);
     if (reserve == nullptr) {
-        std::fputs(out_of_memory, stderr);
+        out_of_memory();
         return EXIT_FAILURE;
     }
     std::set_new_handler(release_reserve);
@@ -186,7 +190,7 @@ int start(int argc, Char** argv)
     try {
         return fails_main(arguments(argc, argv));
     } catch (const std::bad_alloc&) {
-        std::fputs(out_of_memory, stderr);
+        out_of_memory();
         return EXIT_FAILURE;
     }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Student_info.h"
+#include "reader.h"
 
 namespace fails {
 

@@ -7,30 +7,36 @@
 #include <string_view>
 #include <vector>
 
+#include "characters.h"
 #include "printable.h"
 
 namespace fails {
 
 namespace {
 
-bool is_space(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-bool is_digit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// Whether text begins as a numeral that reads: digits, after a sign, a
-// point, or both.
+// Whether text begins with a numeral that reads: digits, after a sign, a
+// point or both, and an exponent, if any, with digits of its own (1e is
+// no number, as the reading takes it).
 bool starts_as_number(std::string_view text)
 {
     std::size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         ++i;
-    if (i < text.size() && text[i] == '.')
+    bool digit = false, point = false;
+    for (; i < text.size(); ++i) {
+        if (is_digit(text[i]))
+            digit = true;
+        else if (text[i] == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (!digit)
+        return false;
+    if (i == text.size() || (text[i] != 'e' && text[i] != 'E'))
+        return true;
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         ++i;
     return i < text.size() && is_digit(text[i]);
 }
@@ -69,42 +75,47 @@ bool starts_with_decimal_comma(std::string_view text)
     return text.size() >= 2 && text[0] == ',' && is_digit(text[1]);
 }
 
-std::string line(const std::string& text)
-{
-    return "fails: " + text + "\n";
-}
-
 }  // namespace
 
 std::string hint(const Unreadable_record& r)
 {
     // A record of a class file has four fields at least and a row of
     // headings three: two separators in one name are fields run together.
-    for (const char separator : {',', ';'}) {
+    // Semicolons first: a sheet that separates its fields so writes its
+    // decimals with commas.
+    for (const char separator : {';', ','}) {
         if (std::count(r.name.begin(), r.name.end(), separator) >= 2)
-            return line(std::string("the fields look ") +
-                        (separator == ',' ? "comma" : "semicolon") +
-                        "-separated: separate them with spaces or tabs (export the sheet as "
-                        "tab-separated text)");
+            return message(std::string("the fields look ") +
+                           (separator == ',' ? "comma" : "semicolon") +
+                           "-separated: separate them with spaces or tabs (export the sheet as "
+                           "tab-separated text)");
     }
-    if (starts_with_decimal_comma(r.rest) || starts_with_decimal_comma(r.name))
-        return line("the grades look written with a decimal comma: write decimals with a point "
-                    "(50.5, not 50,5)");
+    if ((r.stopped_after_digit && starts_with_decimal_comma(r.rest)) ||
+        (r.name_after_digit && starts_with_decimal_comma(r.name)))
+        return message("the grades look written with a decimal comma: write decimals with a point "
+                       "(50.5, not 50,5)");
     if (r.midterm_read)
         return "";
     const std::vector<std::string_view> after = words(r.rest);
     const auto number = std::find_if(after.begin(), after.end(), starts_as_number);
     if (!after.empty() && number != after.begin() && number != after.end() &&
         std::all_of(after.begin(), number, is_name_part)) {
-        // Each part shown on its own: a name may be too long to copy.
-        std::string joined = shown_name(r.name);
-        for (auto w = after.begin(); w != number; ++w)
-            joined += "_" + shown_name(*w);
-        return line("a name cannot hold spaces: join its parts (" + joined + ")");
+        // The name joined is shown as any name is; only as much of it is
+        // copied as a message can show, as a name may be too long to copy.
+        const std::size_t enough = shown_name_bytes + 4;
+        std::string joined(r.name.substr(0, enough));
+        std::size_t size = r.name.size();
+        for (auto w = after.begin(); w != number; ++w) {
+            if (joined.size() < enough)
+                joined.append("_").append(*w);
+            size += 1 + w->size();
+        }
+        return message("a name cannot hold spaces: join its parts (" + shown_name(joined, size) +
+                       ")");
     }
     if (r.first && after.size() >= 2 && number == after.end())
-        return line("line " + std::to_string(r.line) +
-                    " looks like a row of column headings: remove it");
+        return message("line " + std::to_string(r.line) +
+                       " looks like a row of column headings: remove it");
     return "";
 }
 

@@ -14,11 +14,13 @@ namespace fails {
 
 // A record that could not be read, as the run saw it.
 struct Unreadable_record {
-    std::string_view name;  // its name, as read
-    std::uint64_t line;     // the line its name begins on
-    bool first;             // no record was read before it
-    bool midterm_read;      // it stopped at the final grade, not the midterm
-    std::string rest;       // its line from where reading stopped, up to a bound
+    std::string_view name;     // its name, as read
+    std::uint64_t line;        // the line its name begins on
+    bool first;                // no record was read before it
+    bool midterm_read;         // it stopped at the final grade, not the midterm
+    std::string rest;          // its line from where reading stopped, up to a bound
+    bool name_after_digit;     // its name follows a digit with no whitespace between
+    bool stopped_after_digit;  // so does the text where reading stopped
 };
 
 // The most bytes of the rest of the line that a hint looks at.
@@ -26,14 +28,14 @@ const std::size_t hint_rest_bytes = 256;
 
 // Returns the message line, "fails: " and a newline included, that says what
 // the record's text looks like and what to do, or "" where its bytes show
-// no cause: the fields separated by commas or semicolons (its name holds two
-// or more of them); a decimal comma (a comma and a digit where a grade
-// ended, or at the
-// start of the name); a name with a space (words of two
-// bytes or more, starting with a letter, where the midterm should be, and
-// a number after them on the line: the parts are shown joined, each as a
-// message shows a name); a row of headings (the first record,
-// its name followed by two or more words and no number).
+// no cause: the fields separated by semicolons or commas (its name holds
+// two or more of them, semicolons first); a decimal comma (a comma and a
+// digit right after a grade's digits: where reading stopped, or at the
+// start of the name); a name with a space (words of two bytes or more,
+// starting with a letter, where the midterm should be, and a number that
+// reads after them on the line: the name shown joined, as a message shows
+// a name); a row of headings (the first record, its name followed by two
+// or more words and no number).
 std::string hint(const Unreadable_record& r);
 
 }  // namespace fails

@@ -137,14 +137,26 @@ std::string printable(std::string_view text)
 
 std::string shown_name(std::string_view name)
 {
-    if (name.size() <= shown_name_bytes)
-        return printable(name);
-    const auto* const first = reinterpret_cast<const unsigned char*>(name.data());
-    const unsigned char* const e = first + name.size();
+    return shown_name(name, name.size());
+}
+
+std::string shown_name(std::string_view start, std::size_t size)
+{
+    if (size <= shown_name_bytes)
+        return printable(start);
+    const auto* const first = reinterpret_cast<const unsigned char*>(start.data());
+    const unsigned char* const e = first + start.size();
     std::size_t cut = 0;
-    for (std::size_t n; cut + (n = character_at(first + cut, e).length) <= shown_name_bytes;)
+    for (std::size_t n;
+         cut < start.size() && cut + (n = character_at(first + cut, e).length) <= shown_name_bytes;)
         cut += n;
-    return printable(name.substr(0, cut)) + "... (" + std::to_string(name.size()) + " bytes)";
+    return printable(start.substr(0, cut)) + "... (" + std::to_string(size) + " bytes)";
+}
+
+std::string message(std::string_view text)
+{
+    std::string line = message_prefix;
+    return line.append(text).append("\n");
 }
 
 std::string shell_quoted(std::string_view word, bool always_quote)

@@ -3,7 +3,8 @@
 #define FAILS_PRINTABLE_H
 
 // Text from the input or the command line, made safe to show in a message:
-// a terminal shows it as text and never takes it for a command.
+// a terminal shows it as text and never takes it for a command; and the
+// line of a message.
 
 #include <cstddef>
 #include <string>
@@ -24,6 +25,16 @@ const std::size_t shown_name_bytes = 60;
 // bytes is cut after at most that many, never inside a character, and
 // followed by "... (N bytes)", N its whole length.
 std::string shown_name(std::string_view name);
+
+// Returns, as shown_name shows it, a name of size bytes whose first bytes
+// are start: all of them, or at least shown_name_bytes + 4.
+std::string shown_name(std::string_view start, std::size_t size);
+
+// What every message of the program begins with.
+inline constexpr char message_prefix[] = "fails: ";
+
+// Returns the line of a message: message_prefix, text and a newline.
+std::string message(std::string_view text);
 
 // Returns word as a shell reads it back: as it is when it is not empty and
 // holds only letters, digits and ._/+,:@%- (unless always_quote); else in

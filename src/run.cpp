@@ -15,8 +15,8 @@
 #include "hint.h"
 #include "line_sort.h"
 #include "printable.h"
+#include "reader.h"
 #include "report.h"
-#include "scanner.h"
 #include "stream_failure.h"
 
 namespace fails {
@@ -25,12 +25,6 @@ namespace {
 
 // Students without homework named one by one; the rest are counted.
 const std::uint64_t named_idle = 10;
-
-// Starts a message; the caller ends it with a newline.
-std::ostream& complain(std::ostream& err)
-{
-    return err << "fails: ";
-}
 
 // Where a message about a record points: "line N: NAME: ", the name shown
 // safely and cut short, so that what a message keeps stays small.
@@ -70,27 +64,30 @@ Reading read_class(std::istream& in)
 {
     Reading r;
     Student_info s;
+    Plain_record plain;
     Text_position at;
     bool first = true;
     for (;;) {
-        // Most records are plain: each is graded where it lies, and only
-        // a failing student's name is copied, into the report.
-        Plain_record plain;
-        while (read_plain_record(in, plain, at.line)) {
+        Next got;
+        while ((got = read_next(in, plain, s, at)) == Next::plain) {
+            // A plain record is graded where it lies, and only a failing
+            // student's name is copied, into the report.
             first = false;
             double g;
             if (r.idle_count == 0 && failing_grade(plain, g))
                 add_line(r.report, plain.name, g);
         }
-        // A failed read leaves the name empty only when nothing but
-        // whitespace was left; otherwise it names the unreadable record.
-        s.name.clear();
-        if (!read(in, s, at)) {
+        if (got == Next::none) {
             r.read_error = in.bad();
             if (!s.name.empty() && !r.read_error) {
                 r.stopped_at = located(at.record_line, s.name);
-                r.hint = hint(Unreadable_record{
-                    s.name, at.record_line, first, at.midterm_read, rest_of_line(in)});
+                r.hint = hint(Unreadable_record{s.name,
+                                                at.record_line,
+                                                first,
+                                                at.midterm_read,
+                                                rest_of_line(in),
+                                                at.name_after_digit,
+                                                at.stopped_after_digit});
             }
             break;
         }
@@ -100,8 +97,7 @@ Reading read_class(std::istream& in)
             if (++r.idle_count == 1)
                 r.report = Report{};
             if (r.idle_count <= named_idle)
-                r.idle +=
-                    "fails: " + located(at.record_line, s.name) + "student has done no homework\n";
+                r.idle += message(located(at.record_line, s.name) + "student has done no homework");
         } else if (r.idle_count == 0) {
             double g;
             if (failing_grade(s, g))
@@ -129,16 +125,15 @@ int report(std::istream& in, std::ostream& out, std::ostream& err)
         err << r.idle;
         const std::uint64_t more = r.idle_count - std::min(r.idle_count, named_idle);
         if (more == 1)
-            complain(err) << "1 more student has done no homework\n";
+            err << message("1 more student has done no homework");
         else if (more > 1)
-            complain(err) << more << " more students have done no homework\n";
+            err << message(std::to_string(more) + " more students have done no homework");
     }
     // A failed write does not hide what is wrong with the class file.
     if (unreadable)
-        complain(err)
-            << r.stopped_at
-            << "midterm or final grade missing or not a number; the input after it was not "
-               "read\n"
+        err << message(r.stopped_at +
+                       "midterm or final grade missing or not a number; the input after it was "
+                       "not read")
             << r.hint;
     return unreadable || r.idle_count != 0 || !written ? EXIT_FAILURE : EXIT_SUCCESS;
 }
@@ -150,7 +145,8 @@ int run(std::istream& in, std::ostream& out, std::ostream& err)
     try {
         return report(in, out, err);
     } catch (const std::bad_alloc&) {
-        complain(err) << "out of memory\n";
+        // Said with no memory of its own.
+        err << message_prefix << "out of memory\n";
         return EXIT_FAILURE;
     }
 }

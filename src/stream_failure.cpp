@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "printable.h"
 
 namespace fails {
 
@@ -16,10 +19,10 @@ int failure_of(const std::streambuf* buffer)
 
 int say_failure(std::ostream& err, const char* what, const std::streambuf* buffer)
 {
-    err << "fails: " << what;
+    std::string text = what;
     if (const int reason = failure_of(buffer))
-        err << ": " << std::strerror(reason);
-    err << '\n';
+        text.append(": ").append(std::strerror(reason));
+    err << message(text);
     return EXIT_FAILURE;
 }
 

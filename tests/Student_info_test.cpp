@@ -227,27 +227,6 @@ TEST(ReadTest, FailedStreamChangesNothing)
     EXPECT_EQ((Record{s.name, s.midterm, s.final, s.homework}), (Record{"Ann", 1, 2, {3, 4}}));
 }
 
-TEST(ReadTest, KeepsTheLineWhereEachRecordBegins)
-{
-    // Records after blank lines at the start, on one line, over several,
-    // after blank lines, and the failed read at the end, which reaches the
-    // last line; whole in the buffer and across every edge of it.
-    const std::string text = "\r\n\nAnn 1 2 3 Bob 4\n5 6\n\r\n\nCid\n7\n8\n9\nDee 1 2 3\n\n";
-    for (std::size_t chunk = 0; chunk <= text.size() + 1; ++chunk) {
-        Chunked_buffer buffer(text, chunk == text.size() + 1 ? text.size() : chunk);
-        std::istringstream whole(text);
-        std::istream chunked(&buffer);
-        std::istream& is = chunk == text.size() + 1 ? static_cast<std::istream&>(whole) : chunked;
-        Text_position at;
-        Student_info s;
-        std::vector<std::uint64_t> lines;
-        while (read(is, s, at))
-            lines.push_back(at.record_line);
-        EXPECT_EQ(lines, (std::vector<std::uint64_t>{3, 3, 7, 11})) << "chunks of " << chunk;
-        EXPECT_EQ(at.line, 13U) << "chunks of " << chunk;
-    }
-}
-
 struct CompareCase {
     std::string x;
     std::string y;

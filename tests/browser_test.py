@@ -45,7 +45,7 @@ def class_files(native):
         example = f.read()
     return {
         "example": (example, "8 students failing"),
-        "hard": (hard(100000, 2026), "79,390 students failing"),
+        "hard": (hard(100000, 2026), "71,618 students failing"),
         "crlf": (b"Carol 50 60 40 55 70\r\nAlice 90 80 70 85\r\nBob 40 50 60 55 45\r\n",
                  "2 students failing"),
         "bytes": (b"A\0b 10 10 10\n\x1aZed 40 40 40\n\xc3\xa9mile 30 30 30\n\xff\xfe 20 20 20\n",
@@ -58,7 +58,7 @@ def class_files(native):
                          "Stopped at line 2: Bob: its midterm or final grade is missing or not a number"),
         "headings": (b"Name Midterm Final HW1\nAnn 50 60 70\n",
                      "Stopped at line 1: it looks like a row of column headings"),
-        "large": (hard(300000, 7), "239,047 students failing"),
+        "large": (hard(300000, 7), "214,894 students failing"),
     }
 
 

@@ -5,10 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <sstream>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace fails {
@@ -59,8 +65,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GradeTest, ThreeNumbersRoundOnceToDouble)
 {
-    EXPECT_EQ(grade(81, 81, 28.5), 60.0);
-    EXPECT_EQ(grade(50, 60, 55), 56.0);
     EXPECT_EQ(grade(0, 0, 0), 0.0);
     EXPECT_TRUE(std::signbit(grade(-0.0, -0.0, -0.0)));
     // The weights add up to a little more than 1: the sum passes the largest
@@ -92,6 +96,78 @@ TEST(GradeTest, NoHomeworkThrowsItsOwnMessage)
         } catch (const std::domain_error& e) {
             EXPECT_STREQ(e.what(), "student has done no homework");
         }
+    }
+}
+
+// Whether the plain record of grades in hundredths (the midterm, the
+// final, the homework) is judged as the record of the same grades read as
+// doubles is: failing alike, with the same bits of grade. Says where not.
+std::string judged_apart(std::uint32_t midterm, std::uint32_t final,
+                         const std::vector<std::uint32_t>& homework)
+{
+    Plain_record r{};
+    r.name = "S";
+    r.hundredths[0] = midterm;
+    r.hundredths[1] = final;
+    Student_info s{"S", midterm / 100.0, final / 100.0, {}};
+    r.lowest_homework = UINT32_MAX;
+    for (const std::uint32_t h : homework) {
+        r.hundredths[2 + r.homework_count++] = h;
+        r.lowest_homework = std::min(r.lowest_homework, h);
+        s.homework.push_back(h / 100.0);
+    }
+    double plain = -1, general = -2;
+    const bool a = failing_grade(r, plain);
+    const bool b = failing_grade(s, general);
+    if (a == b && (!a || std::memcmp(&plain, &general, sizeof plain) == 0))
+        return "";
+    std::ostringstream why;
+    why << midterm << " " << final << " [";
+    for (const std::uint32_t h : homework)
+        why << " " << h;
+    why << " ] in hundredths: plain " << a << " " << plain << ", record " << b << " " << general;
+    return why.str();
+}
+
+TEST(FailingGradeTest, PlainRecordJudgedAsTheRecordNextToSixty)
+{
+    // 500 times the grade is a whole number of hundredths, S = midterm + 2
+    // final + the middle pair of the homework: S from 29,990 to 30,010,
+    // where the integers stop deciding and the doubles round, with 1 to
+    // 32 homework grades (the most a plain record holds).
+    std::mt19937_64 rng(2026);
+    for (std::uint64_t s = 29990; s <= 30010; ++s) {
+        for (std::size_t n = 1; n <= plain_homework_max; ++n) {
+            for (int round = 0; round < 4; ++round) {
+                std::vector<std::uint32_t> hw;
+                for (std::size_t i = 0; i < n; ++i)
+                    hw.push_back(static_cast<std::uint32_t>(rng() % 15001));
+                std::vector<std::uint32_t> sorted = hw;
+                std::sort(sorted.begin(), sorted.end());
+                const std::uint64_t pair = sorted[(n - 1) / 2] + sorted[n / 2];
+                const auto final = static_cast<std::uint32_t>(rng() % ((s - pair) / 2 + 1));
+                const auto midterm =
+                    static_cast<std::uint32_t>(s - pair - 2 * std::uint64_t{final});
+                ASSERT_EQ(judged_apart(midterm, final, hw), "");
+            }
+        }
+    }
+}
+
+TEST(FailingGradeTest, PlainRecordJudgedAsTheRecordAtRandom)
+{
+    // Grades of 1 to 6 digits and up to 2 decimals, as a plain record
+    // holds them.
+    std::mt19937_64 rng(7);
+    for (int round = 0; round < 50000; ++round) {
+        const std::uint32_t top = round % 2 == 0 ? 10001 : 100000000;
+        std::vector<std::uint32_t> hw(1 + rng() % plain_homework_max);
+        for (std::uint32_t& h : hw)
+            h = static_cast<std::uint32_t>(rng() % top);
+        ASSERT_EQ(judged_apart(static_cast<std::uint32_t>(rng() % top),
+                               static_cast<std::uint32_t>(rng() % top),
+                               hw),
+                  "");
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -53,6 +54,28 @@ TEST(PutGradeTest, WritesWhatPrintfWritesAtTheEdgesOfEveryRange)
         char text[32];
         char* const end = put_grade(text, text + sizeof text, g);
         ASSERT_EQ(std::string(text, end), printf_g(g)) << "grade " << g;
+    }
+}
+
+TEST(PutGradeTest, WritesEveryThousandthAsPrintfWritesIt)
+{
+    // Every thousandth from -999.999 to 999.999, each also off by less
+    // than 10^-10 or by more, by turns: those are written from the texts of
+    // the thousandths or by the other paths, and all as %g writes them.
+    const double off[] = {-2e-10, -5e-11, 5e-11, 2e-10};
+    int mismatches = 0;
+    for (int k = -999999; k <= 999999 && mismatches < 10; ++k) {
+        const double t = k / 1000.0;
+        for (const double g : {t, t + off[k & 3]}) {
+            char ours[32], theirs[32];
+            char* const end = put_grade(ours, ours + sizeof ours, g);
+            const int n = std::snprintf(theirs, sizeof theirs, "%g", g);
+            if (end - ours != n || std::memcmp(ours, theirs, static_cast<std::size_t>(n)) != 0) {
+                ADD_FAILURE() << "grade " << g << " (" << k << " thousandths): wrote "
+                              << std::string(ours, end) << ", %g writes " << theirs;
+                ++mismatches;
+            }
+        }
     }
 }
 

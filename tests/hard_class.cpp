@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 // hard_class: writes a class file whose grades lie next to 60 or are sums
 // that are hard to round, or whose medians are zeros of either sign, each
-// grade written exactly (17 significant digits), so that its report shows
-// any platform or library that grades differently.
+// grade written exactly (17 significant digits); and, for a quarter of its
+// students, plain records next to 60 in hundredths, which the fast paths
+// read, judge and write: so that its report shows any platform or library
+// that grades differently.
 // Usage: hard_class STUDENTS SEED
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iomanip>
@@ -97,6 +100,42 @@ Record zero_median(std::mt19937_64& rng)
     return Record{-0.0, -0.0, hw};
 }
 
+// The text of a grade of h hundredths as a plain record writes it: up to
+// 6 digits and 2 decimals, no zeros after the point.
+std::string hundredths_text(std::uint64_t h)
+{
+    std::string text = std::to_string(h / 100);
+    if (h % 100 != 0) {
+        text += '.';
+        text += static_cast<char>('0' + h % 100 / 10);
+        if (h % 10 != 0)
+            text += static_cast<char>('0' + h % 10);
+    }
+    return text;
+}
+
+// A record in the form most class files have, read by the plain path and
+// judged in whole numbers: grades in hundredths, 1 to 32 homework grades,
+// and 500 times the grade within 10 of 30,000, the pass mark (the midterm,
+// twice the final and the middle pair of the homework, in hundredths); a
+// failing grade is whole thousandths.
+std::string plain_near_sixty(std::mt19937_64& rng)
+{
+    const std::uint64_t target = 29990 + rng() % 21;
+    const auto n = static_cast<std::size_t>(1 + rng() % 32);
+    std::vector<std::uint64_t> hw(n);
+    for (std::uint64_t& h : hw)
+        h = rng() % 12001;
+    std::vector<std::uint64_t> sorted = hw;
+    std::sort(sorted.begin(), sorted.end());
+    const std::uint64_t pair = sorted[(n - 1) / 2] + sorted[n / 2];
+    const std::uint64_t final = rng() % ((target - pair) / 2 + 1);
+    std::string text = hundredths_text(target - pair - 2 * final) + ' ' + hundredths_text(final);
+    for (const std::uint64_t h : hw)
+        text += ' ' + hundredths_text(h);
+    return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -111,6 +150,10 @@ int main(int argc, char** argv)
         near_sixty, near_sixty, cancelling, carrying, extreme, zero_median};
     std::cout << std::setprecision(17);
     for (unsigned long long i = 0; i < students; ++i) {
+        if (rng() % 4 == 0) {
+            std::cout << 'S' << i << ' ' << plain_near_sixty(rng) << '\n';
+            continue;
+        }
         const Record r = kinds[rng() % std::size(kinds)](rng);
         std::cout << 'S' << i << ' ' << r.midterm << ' ' << r.final;
         for (const double h : r.homework)

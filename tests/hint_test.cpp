@@ -14,12 +14,14 @@ namespace {
 
 struct HintCase {
     const char* what;
-    const char* name;
+    std::string name;
     std::uint64_t line;
     bool first;
     bool midterm_read;
     std::string rest;
     std::string hint;
+    bool name_after_digit = false;
+    bool stopped_after_digit = false;
 };
 
 class HintTest : public testing::TestWithParam<HintCase> {};
@@ -27,8 +29,19 @@ class HintTest : public testing::TestWithParam<HintCase> {};
 TEST_P(HintTest, SaysWhatTheTextLooksLike)
 {
     const HintCase& c = GetParam();
-    EXPECT_EQ(hint(Unreadable_record{c.name, c.line, c.first, c.midterm_read, c.rest}), c.hint);
+    EXPECT_EQ(hint(Unreadable_record{c.name,
+                                     c.line,
+                                     c.first,
+                                     c.midterm_read,
+                                     c.rest,
+                                     c.name_after_digit,
+                                     c.stopped_after_digit}),
+              c.hint);
 }
+
+const std::string decimal_comma =
+    "fails: the grades look written with a decimal comma: write decimals with a point (50.5, not "
+    "50,5)\n";
 
 // What the run finds is tested whole in run_test; these are the edges.
 INSTANTIATE_TEST_SUITE_P(
@@ -41,14 +54,54 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  "L\xC3\xA9\x1B[2J\t50\t60",
                  "fails: a name cannot hold spaces: join its parts (Ann_L\xC3\xA9\\e[2J)\n"},
-        HintCase{"EachNamePartCutLikeAName",
+        HintCase{"TheJoinedNameCutOnceLikeAName",
                  "Ann",
                  1,
                  true,
                  false,
-                 std::string(100, 'L') + " 50",
-                 "fails: a name cannot hold spaces: join its parts (Ann_" + std::string(60, 'L') +
-                     "... (100 bytes))\n"},
+                 std::string(70, 'L') + " Lee 50",
+                 "fails: a name cannot hold spaces: join its parts (Ann_" + std::string(56, 'L') +
+                     "... (78 bytes))\n"},
+        HintCase{"ALongNameJoinedCutOnceLikeAName",
+                 std::string(70, 'A'),
+                 1,
+                 true,
+                 false,
+                 "Lee 50",
+                 "fails: a name cannot hold spaces: join its parts (" + std::string(60, 'A') +
+                     "... (74 bytes))\n"},
+        HintCase{
+            "WordsThenSomethingNoNumberIsNoNameHint", "Name", 5, false, false, "Mid 1e Fin", ""},
+        HintCase{"SemicolonsFirstWhateverCommasTheCellsHold",
+                 "Ann;50,5;60,5;70",
+                 1,
+                 true,
+                 false,
+                 "",
+                 "fails: the fields look semicolon-separated: separate them with spaces or tabs "
+                 "(export the sheet as tab-separated text)\n"},
+        HintCase{"ACommaRightAfterTheMidterm",
+                 "Ann",
+                 2,
+                 false,
+                 true,
+                 ",5 60 70",
+                 decimal_comma,
+                 false,
+                 true},
+        HintCase{"ACommaAfterSpaceIsNoDecimal", "Ann", 2, false, true, ",5", "", false, false},
+        HintCase{
+            "ACommaAfterTheNameIsNoDecimal", "Ann", 2, false, false, ",5 1 2", "", false, false},
+        HintCase{"ANameThatIsTheRestOfAGrade",
+                 ",5",
+                 2,
+                 false,
+                 true,
+                 "Bob 1 2",
+                 decimal_comma,
+                 true,
+                 false},
+        HintCase{"ANameOfACommaAfterSpace", ",5", 2, false, true, "Bob 1 2", "", false, false},
         HintCase{
             "NoNumberAfterAWordBeyondTheFirstRecord", "Name", 4, false, false, "Midterm Final", ""},
         HintCase{"HeadingsOnTheLineTheyAreOn",

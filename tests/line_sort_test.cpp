@@ -69,17 +69,18 @@ TEST(SortLinesTest, OrdersByTheBytesOfTheWholeName)
     EXPECT_EQ(written(r), expected);
 }
 
-TEST(SortLinesTest, OrdersManyNamesAsStringsDoAndEqualOnesAsAdded)
+TEST(SortLinesTest, OrdersClassesOfEverySizeAsAStableSortDoes)
 {
-    // Enough names that they are sorted byte by byte of their keys, a
-    // large range in place and the rest aside: from a few bytes (NUL and
-    // bytes above 127 among them), of lengths around 8 and 16, so that keys
-    // tie whole, names are prefixes of others, and equal names recur; the
-    // grade tells each line's place in the input. With a common prefix the
-    // bytes that decide lie in the key's second half. Fewer names make
-    // ranges of hundreds of lines, whose tags are sorted a byte at a time.
+    // Names from a few bytes (NUL and bytes above 127 among them), of
+    // lengths around 8 and 16, so that keys tie whole, names are prefixes
+    // of others, and equal names recur; the grade tells each line's place
+    // in the input. Classes of each size the sort treats its own way: a
+    // range under 48 lines, ranges of hundreds whose tags are sorted a
+    // byte at a time, ranges of thousands sorted 12 bits at a time, and one
+    // group of a first byte over 65,536 lines, split in place; with a
+    // common prefix the bytes that decide lie in the key's second half.
     const std::pair<std::string, int> classes[] = {
-        {"", 100000}, {"abcdefghij", 100000}, {"", 2000}};
+        {"", 40}, {"", 2000}, {"a", 30000}, {"", 100000}, {"abcdefghij", 100000}};
     for (const auto& [prefix, count] : classes) {
         const char bytes[] = {'\0', 'A', 'a', 'b', '\x7F', '\x80', '\xFF'};
         std::mt19937 random(2026);

@@ -8,7 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <sstream>
+#include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "grade.h"
@@ -30,6 +31,78 @@ std::uint64_t line_of(const std::string& text, std::size_t at)
     return line;
 }
 
+bool space(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A class file's text, read as the README says, from where the last read
+// stopped: whitespace skipped, then a name, or a number taken as far as
+// its form goes.
+struct Text {
+    const std::string& text;
+    std::size_t at = 0;
+
+    char peek(std::size_t i) const { return at + i < text.size() ? text[at + i] : '\0'; }
+    bool ended() const { return at == text.size(); }
+
+    void skip_space()
+    {
+        while (!ended() && space(text[at]))
+            ++at;
+    }
+
+    // The name, or "" at the end of the text.
+    std::string name()
+    {
+        skip_space();
+        const std::size_t from = at;
+        while (!ended() && !space(text[at]))
+            ++at;
+        return text.substr(from, at - from);
+    }
+
+    // Reads a number into x: an optional sign, digits with at most one
+    // point among them, then, after a digit, an exponent letter, an
+    // optional sign and digits. What fits is taken, whether it reads or
+    // not; it reads when it holds a digit, its exponent (if any) digits
+    // too, and its magnitude fits a double (a smaller one is 0).
+    bool number(double& x)
+    {
+        skip_space();
+        const std::size_t from = at;
+        if (peek(0) == '+' || peek(0) == '-')
+            ++at;
+        bool digits = false, point = false;
+        for (;; ++at) {
+            if (digit(peek(0)))
+                digits = true;
+            else if (peek(0) == '.' && !point)
+                point = true;
+            else
+                break;
+        }
+        bool exponent_digits = true;
+        if (digits && (peek(0) == 'e' || peek(0) == 'E')) {
+            ++at;
+            if (peek(0) == '+' || peek(0) == '-')
+                ++at;
+            exponent_digits = digit(peek(0));
+            while (digit(peek(0)))
+                ++at;
+        }
+        if (!digits || !exponent_digits)
+            return false;
+        x = std::strtod(text.substr(from, at - from).c_str(), nullptr);
+        return std::fabs(x) <= std::numeric_limits<double>::max();
+    }
+};
+
 // The median of a sorted copy, -0 before 0.
 double median_of_copy(std::vector<double> v)
 {
@@ -49,7 +122,7 @@ std::string located(std::uint64_t line, const std::string& name)
 
 Outcome reference_run(const std::string& text)
 {
-    std::istringstream is(text);
+    Text in{text};
     struct Line {
         std::string name;
         double grade;
@@ -57,29 +130,45 @@ Outcome reference_run(const std::string& text)
     std::vector<Line> failing;
     std::string idle, stopped;
     std::uint64_t idle_count = 0;
+    // Where the last homework grade of the record before ends.
+    std::size_t list_end = std::string::npos;
     for (bool first = true;; first = false) {
-        if ((is >> std::ws).eof())
+        in.skip_space();
+        if (in.ended())
             break;
-        const auto at = static_cast<std::size_t>(is.tellg());
-        std::string name;
+        const std::size_t at = in.at;
+        const std::string name = in.name();
         double midterm, final;
-        is >> name;
-        const bool midterm_read = static_cast<bool>(is >> midterm);
-        if (!midterm_read || !(is >> final)) {
-            is.clear();
+        const bool midterm_read = in.number(midterm);
+        const std::size_t midterm_end = in.at;
+        if (!midterm_read || !in.number(final)) {
             std::string rest;
-            for (char c; rest.size() < hint_rest_bytes && is.get(c) && c != '\n' && c != '\r';)
-                rest += c;
+            for (; rest.size() < hint_rest_bytes && !in.ended() && in.peek(0) != '\n' &&
+                   in.peek(0) != '\r';
+                 ++in.at)
+                rest += in.peek(0);
+            // The name begins where the homework before it ends; the final
+            // grade's text, where the midterm ends and no numeral begins.
+            const bool name_after_digit = at == list_end;
+            const char after = midterm_end < text.size() ? text[midterm_end] : ' ';
+            const bool stopped_after_digit = midterm_read && !space(after) && !digit(after) &&
+                                             after != '+' && after != '-' && after != '.';
             stopped = located(line_of(text, at), name) +
                       "midterm or final grade missing or not a number; the input after it was "
                       "not read\n" +
-                      hint(Unreadable_record{name, line_of(text, at), first, midterm_read, rest});
+                      hint(Unreadable_record{name,
+                                             line_of(text, at),
+                                             first,
+                                             midterm_read,
+                                             rest,
+                                             name_after_digit,
+                                             stopped_after_digit});
             break;
         }
         std::vector<double> hw;
-        for (double x; is >> x;)
+        list_end = std::string::npos;
+        for (double x; in.number(x); list_end = in.at)
             hw.push_back(x);
-        is.clear();
         if (hw.empty()) {
             if (++idle_count <= 10)
                 idle += located(line_of(text, at), name) + "student has done no homework\n";

@@ -3,8 +3,9 @@
 #define FAILS_TESTS_REFERENCE_H
 
 // The plain way of doing a whole run, which the program's fast paths are
-// held to: records read with the standard stream's >>, the median of a
-// sorted copy, the lines stably sorted by name and written with %g.
+// held to: records read a character at a time as the README says, each
+// number converted by strtod, the median of a sorted copy, the lines
+// stably sorted by name and written with %g.
 
 #include <string>
 
@@ -20,8 +21,8 @@ struct Outcome {
 // Returns what a run of the program on text must write, as the README
 // says: the report of the failing students in byte order of names (equal
 // names in input order), or the students without homework, and the
-// message (and hint) of an unreadable record. Reads as >> reads with GNU
-// libstdc++, which is where the program's reader makes its promise.
+// message (and hint) of an unreadable record. Needs a C library whose
+// strtod rounds correctly, as every one the program is built with does.
 Outcome reference_run(const std::string& text);
 
 }  // namespace fails

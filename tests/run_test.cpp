@@ -259,10 +259,14 @@ public:
 
     // A class of the given size; a plain one has most of its records in the
     // form most class files have: one space between fields, a line feed
-    // after the last, grades of a few digits and decimals.
-    std::string make(std::size_t students, int failing_percent, bool plain = false)
+    // after the last, grades of a few digits and decimals. Every name
+    // begins with prefix.
+    std::string make(std::size_t students, int failing_percent, bool plain = false,
+                     const std::string& prefix = "")
     {
         plain_ = plain;
+        prefix_ = prefix;
+        names_.clear();
         std::string text;
         for (std::size_t i = 0; i < students; ++i) {
             text += name() + separator();
@@ -305,6 +309,7 @@ private:
             n += alphabet[pick(sizeof alphabet - 1)];
         if (n.empty() || n.size() > 40)
             n = "B" + n.substr(0, 39);
+        n.insert(0, prefix_);
         names_.push_back(n);
         return n;
     }
@@ -398,11 +403,9 @@ private:
     std::mt19937_64 rng_;
     std::vector<std::string> names_;
     bool plain_ = false;
+    std::string prefix_;
 };
 
-// The reference reads as >> reads with GNU libstdc++, where the reader
-// makes its promise: elsewhere it is no reference.
-#if defined(__GLIBCXX__)
 // The run over text shown chunk bytes at a time (0: one at a time).
 Outcome program_run(const std::string& text, std::size_t chunk)
 {
@@ -430,16 +433,16 @@ TEST(RunTest, WritesWhatThePlainWayWritesOnRandomClasses)
 
 TEST(RunTest, WritesWhatThePlainWayWritesOnManyFailingStudents)
 {
-    // More failing students than the sort deals out through its room.
+    // More failing students whose names share a first byte than the sort
+    // takes through its room: it splits them in place first.
     Random_class random(7);
-    const std::string text = random.make(70000, 100);
+    const std::string text = random.make(70000, 100, false, "S");
     const Outcome want = reference_run(text);
     const Outcome got = program_run(text, 1 << 16);
     EXPECT_EQ(got.status, want.status);
     EXPECT_EQ(got.err, want.err);
     EXPECT_TRUE(got.out == want.out) << "the reports differ";
 }
-#endif
 
 }  // namespace
 

@@ -17,7 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "Student_info.h"
 #include "support.h"
 
 namespace fails {
@@ -454,101 +453,6 @@ INSTANTIATE_TEST_SUITE_P(
         LongCase{"zero, eleven-digit exponent", "0e99999999999", 0, false},
         LongCase{"eleven-digit negative exponent", "5e-99999999999", 0, false}),
     [](const testing::TestParamInfo<LongCase>& p) { return case_name(p.param.what); });
-
-// A record that the plain reader takes or leaves to the general reading,
-// with enough text after it for the plain reader to look at.
-struct PlainCase {
-    const char* what;
-    std::string record;
-    bool plain;
-};
-
-class ReadPlainRecordTest : public testing::TestWithParam<PlainCase> {};
-
-TEST_P(ReadPlainRecordTest, ReadsWhatReadReadsOrConsumesNothing)
-{
-    const PlainCase& c = GetParam();
-    const std::string text = c.record + "Zed 10 20 30 40 50 60 70\n";
-    std::istringstream is(text);
-    Plain_record r{};
-    std::uint64_t line = 1;
-    ASSERT_EQ(read_plain_record(is, r, line), c.plain);
-    if (!c.plain) {
-        EXPECT_EQ(is.tellg(), 0);
-        EXPECT_EQ(line, 1U);
-        return;
-    }
-    std::istringstream general(text);
-    Student_info s;
-    Text_position at;
-    ASSERT_TRUE(read(general, s, at));
-    EXPECT_EQ(r.name, s.name);
-    std::vector<double> grades = {s.midterm, s.final};
-    grades.insert(grades.end(), s.homework.begin(), s.homework.end());
-    ASSERT_EQ(r.homework_count + 2, grades.size());
-    for (std::size_t i = 0; i < grades.size(); ++i)
-        EXPECT_TRUE(same(static_cast<double>(r.hundredths[i]) / 100, grades[i])) << "grade " << i;
-    EXPECT_EQ(r.lowest_homework, *std::min_element(r.hundredths + 2, r.hundredths + grades.size()));
-    EXPECT_EQ(is.tellg(), general.tellg());
-    EXPECT_EQ(line, at.line);
-}
-
-std::string grades(int n)
-{
-    std::string text;
-    for (int i = 0; i < n; ++i)
-        text += " " + std::to_string(50 + i);
-    return text;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Records, ReadPlainRecordTest,
-    testing::Values(PlainCase{"name of 7 bytes", "Abcdefg 50 60 70\n", true},
-                    PlainCase{"name of 8 bytes", "Abcdefgh 50 60 70\n", true},
-                    PlainCase{"name of 9 bytes", "Abcdefghi 50 60 70\n", true},
-                    PlainCase{"name of 17 bytes", "Abcdefghijklmnopq 50 60 70\n", true},
-                    PlainCase{"name of bytes of 128 and more", "\xC3\xA9mile\xFF 50 60 70\n", true},
-                    PlainCase{"name with a control byte", "A\x01nn 50 60 70\n", false},
-                    PlainCase{"name with a NUL", std::string("A\0nn 50 60 70\n", 14), false},
-                    PlainCase{"grades of 1 and 6 digits", "Ann 0 999999 7\n", true},
-                    PlainCase{"grade of 7 digits", "Ann 1234567 60 70\n", false},
-                    PlainCase{"leading zeros", "Ann 007 060 0\n", true},
-                    PlainCase{"one and two decimals", "Ann 59.99 60.5 0.01\n", true},
-                    PlainCase{"three decimals", "Ann 1.234 60 70\n", false},
-                    PlainCase{"point with no decimals", "Ann 5. 60 70\n", false},
-                    PlainCase{"point first", "Ann .5 60 70\n", false},
-                    PlainCase{"two points", "Ann 5.5.5 60 70\n", false},
-                    PlainCase{"byte below the digits", "Ann /5 60 70\n", false},
-                    PlainCase{"byte above the digits", "Ann 50 :6 70\n", false},
-                    PlainCase{"sign", "Ann +5 60 70\n", false},
-                    PlainCase{"negative zero", "Ann 50 60 -0\n", false},
-                    PlainCase{"exponent", "Ann 5e1 60 70\n", false},
-                    PlainCase{"grade run into a letter", "Ann 50 60 70x\n", false},
-                    PlainCase{"tab after the name", "Ann\t50 60 70\n", false},
-                    PlainCase{"tab between grades", "Ann 50\t60 70\n", false},
-                    PlainCase{"two spaces", "Ann 50  60 70\n", false},
-                    PlainCase{"space before the line feed", "Ann 50 60 70 \n", false},
-                    PlainCase{"carriage return and line feed", "Ann 50 60 70\r\n", false},
-                    PlainCase{"no homework", "Ann 50 60\n", false},
-                    PlainCase{"32 homework grades", "Ann 50 60" + grades(32) + "\n", true},
-                    PlainCase{"33 homework grades", "Ann 50 60" + grades(33) + "\n", false},
-                    PlainCase{"next line begins with a digit", "Ann 50 60 70\n5", false},
-                    PlainCase{"next line begins with a point", "Ann 50 60 70\n.", false},
-                    PlainCase{"blank line after", "Ann 50 60 70\n\n", false},
-                    PlainCase{"spaces before the name", " Ann 50 60 70\n", false}),
-    [](const testing::TestParamInfo<PlainCase>& p) { return case_name(p.param.what); });
-
-TEST(ReadPlainRecordTest, LeavesARecordNearTheEndOfTheBuffer)
-{
-    // What follows the record's line feed is too short to look at
-    // without reading past the characters read: the general reading
-    // takes it, and the end of the input.
-    std::istringstream is("Ann 50 60 70\nBob 1 2 3\n");
-    Plain_record r{};
-    std::uint64_t line = 1;
-    EXPECT_FALSE(read_plain_record(is, r, line));
-    EXPECT_EQ(is.tellg(), 0);
-}
 
 }  // namespace
 

@@ -1,0 +1,309 @@
+// SPDX-License-Identifier: MIT
+// Tests of reading a class file's records: the plain path held to the
+// general reading over the plain records and those near them, at every
+// place in a buffer; the lines kept; the one reading the run calls.
+
+#include "reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support.h"
+
+namespace fails {
+
+namespace {
+
+bool same(double x, double y)
+{
+    return std::memcmp(&x, &y, sizeof x) == 0;
+}
+
+// A record that the plain reader takes or leaves to the general reading,
+// with enough text after it for the plain reader to look at.
+struct PlainCase {
+    const char* what;
+    std::string record;
+    bool plain;
+};
+
+class ReadPlainRecordTest : public testing::TestWithParam<PlainCase> {};
+
+TEST_P(ReadPlainRecordTest, ReadsWhatReadReadsOrConsumesNothing)
+{
+    const PlainCase& c = GetParam();
+    const std::string text = c.record + "Zed 10 20 30 40 50 60 70\n";
+    std::istringstream is(text);
+    Plain_record r{};
+    std::uint64_t line = 1;
+    ASSERT_EQ(read_plain_record(is, r, line), c.plain);
+    if (!c.plain) {
+        EXPECT_EQ(is.tellg(), 0);
+        EXPECT_EQ(line, 1U);
+        return;
+    }
+    std::istringstream general(text);
+    Student_info s;
+    Text_position at;
+    ASSERT_TRUE(read_record(general, s, at));
+    EXPECT_EQ(r.name, s.name);
+    std::vector<double> grades = {s.midterm, s.final};
+    grades.insert(grades.end(), s.homework.begin(), s.homework.end());
+    ASSERT_EQ(r.homework_count + 2, grades.size());
+    for (std::size_t i = 0; i < grades.size(); ++i)
+        EXPECT_TRUE(same(static_cast<double>(r.hundredths[i]) / 100, grades[i])) << "grade " << i;
+    EXPECT_EQ(r.lowest_homework, *std::min_element(r.hundredths + 2, r.hundredths + grades.size()));
+    EXPECT_EQ(is.tellg(), general.tellg());
+    EXPECT_EQ(line, at.line);
+}
+
+std::string grades(int n)
+{
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        text += " " + std::to_string(50 + i);
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, ReadPlainRecordTest,
+    testing::Values(PlainCase{"name of 7 bytes", "Abcdefg 50 60 70\n", true},
+                    PlainCase{"name of 8 bytes", "Abcdefgh 50 60 70\n", true},
+                    PlainCase{"name of 9 bytes", "Abcdefghi 50 60 70\n", true},
+                    PlainCase{"name of 17 bytes", "Abcdefghijklmnopq 50 60 70\n", true},
+                    PlainCase{"name of bytes of 128 and more", "\xC3\xA9mile\xFF 50 60 70\n", true},
+                    PlainCase{"name with a control byte", "A\x01nn 50 60 70\n", false},
+                    PlainCase{"name with a NUL", std::string("A\0nn 50 60 70\n", 14), false},
+                    PlainCase{"grades of 1 and 6 digits", "Ann 0 999999 7\n", true},
+                    PlainCase{"grade of 7 digits", "Ann 1234567 60 70\n", false},
+                    PlainCase{"leading zeros", "Ann 007 060 0\n", true},
+                    PlainCase{"one and two decimals", "Ann 59.99 60.5 0.01\n", true},
+                    PlainCase{"three decimals", "Ann 1.234 60 70\n", false},
+                    PlainCase{"point with no decimals", "Ann 5. 60 70\n", false},
+                    PlainCase{"point first", "Ann .5 60 70\n", false},
+                    PlainCase{"two points", "Ann 5.5.5 60 70\n", false},
+                    PlainCase{"byte below the digits", "Ann /5 60 70\n", false},
+                    PlainCase{"byte above the digits", "Ann 50 :6 70\n", false},
+                    PlainCase{"sign", "Ann +5 60 70\n", false},
+                    PlainCase{"negative zero", "Ann 50 60 -0\n", false},
+                    PlainCase{"exponent", "Ann 5e1 60 70\n", false},
+                    PlainCase{"grade run into a letter", "Ann 50 60 70x\n", false},
+                    PlainCase{"tab after the name", "Ann\t50 60 70\n", false},
+                    PlainCase{"tab between grades", "Ann 50\t60 70\n", false},
+                    PlainCase{"two spaces", "Ann 50  60 70\n", false},
+                    PlainCase{"space before the line feed", "Ann 50 60 70 \n", false},
+                    PlainCase{"carriage return and line feed", "Ann 50 60 70\r\n", false},
+                    PlainCase{"no homework", "Ann 50 60\n", false},
+                    PlainCase{"32 homework grades", "Ann 50 60" + grades(32) + "\n", true},
+                    PlainCase{"33 homework grades", "Ann 50 60" + grades(33) + "\n", false},
+                    PlainCase{"next line begins with a digit", "Ann 50 60 70\n5", false},
+                    PlainCase{"next line begins with a point", "Ann 50 60 70\n.", false},
+                    PlainCase{"blank line after", "Ann 50 60 70\n\n", false},
+                    PlainCase{"spaces before the name", " Ann 50 60 70\n", false}),
+    [](const testing::TestParamInfo<PlainCase>& p) { return case_name(p.param.what); });
+
+TEST(ReadPlainRecordTest, LeavesARecordNearTheEndOfTheBuffer)
+{
+    // What follows the record's line feed is too short to look at
+    // without reading past the characters read: the general reading
+    // takes it, and the end of the input.
+    std::istringstream is("Ann 50 60 70\nBob 1 2 3\n");
+    Plain_record r{};
+    std::uint64_t line = 1;
+    EXPECT_FALSE(read_plain_record(is, r, line));
+    EXPECT_EQ(is.tellg(), 0);
+}
+
+TEST(ReadRecordTest, KeepsTheLineWhereEachRecordBegins)
+{
+    // Records after blank lines at the start, on one line, over several,
+    // after blank lines, and the failed read at the end, which reaches the
+    // last line; whole in the buffer and across every edge of it.
+    const std::string text = "\r\n\nAnn 1 2 3 Bob 4\n5 6\n\r\n\nCid\n7\n8\n9\nDee 1 2 3\n\n";
+    for (std::size_t chunk = 0; chunk <= text.size() + 1; ++chunk) {
+        Chunked_buffer buffer(text, chunk == text.size() + 1 ? text.size() : chunk);
+        std::istringstream whole(text);
+        std::istream chunked(&buffer);
+        std::istream& is = chunk == text.size() + 1 ? static_cast<std::istream&>(whole) : chunked;
+        Text_position at;
+        Student_info s;
+        std::vector<std::uint64_t> lines;
+        while (read_record(is, s, at))
+            lines.push_back(at.record_line);
+        EXPECT_EQ(lines, (std::vector<std::uint64_t>{3, 3, 7, 11})) << "chunks of " << chunk;
+        EXPECT_EQ(at.line, 13U) << "chunks of " << chunk;
+    }
+}
+
+// A record as a reader gives it: its name, its grades (the midterm, the
+// final, the homework), the line the reading has reached after it, and how
+// much of the text it has consumed.
+struct Got {
+    std::string name;
+    std::vector<double> grades;
+    std::uint64_t line;
+    long long consumed;
+};
+
+bool operator==(const Got& a, const Got& b)
+{
+    return a.name == b.name && a.line == b.line && a.consumed == b.consumed &&
+           a.grades.size() == b.grades.size() &&
+           std::equal(a.grades.begin(), a.grades.end(), b.grades.begin(), same);
+}
+
+std::ostream& operator<<(std::ostream& os, const Got& g)
+{
+    os << "'" << g.name << "'";
+    for (double x : g.grades)
+        os << ' ' << x;
+    return os << " (line " << g.line << ", " << g.consumed << " bytes consumed)";
+}
+
+// Every record of text, through a buffer that shows it chunk bytes at a
+// time: by read_next, counting into plain those it reads on the plain
+// path, or by read_record alone, the general reading.
+std::vector<Got> read_all(const std::string& text, std::size_t chunk, bool general,
+                          std::size_t& plain)
+{
+    Chunked_buffer buffer(text, chunk);
+    std::istream is(&buffer);
+    std::vector<Got> got;
+    Text_position at;
+    Student_info s;
+    Plain_record r;
+    for (;;) {
+        const Next next = general ? (read_record(is, s, at) ? Next::record : Next::none)
+                                  : read_next(is, r, s, at);
+        if (next == Next::none)
+            return got;
+        Got g;
+        if (next == Next::plain) {
+            ++plain;
+            g.name = std::string(r.name);
+            for (std::size_t i = 0; i < r.homework_count + 2; ++i)
+                g.grades.push_back(static_cast<double>(r.hundredths[i]) / 100);
+        } else {
+            g.name = s.name;
+            g.grades = {s.midterm, s.final};
+            g.grades.insert(g.grades.end(), s.homework.begin(), s.homework.end());
+        }
+        g.line = at.line;
+        g.consumed = static_cast<long long>(is.tellg());
+        got.push_back(g);
+    }
+}
+
+// Records plain and near it: random plain ones, with names of 1 to 20
+// bytes and 2 to 35 grades of 1 to 6 digits and 0 to 2 decimals; and each
+// of them again with every whitespace byte, or two spaces, after every
+// field, and with every field of 0 or 7 digits or 3 decimals.
+std::vector<std::string> near_plain_records(std::uint64_t seed, int count)
+{
+    std::mt19937_64 rng(seed);
+    const auto below = [&rng](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    const auto digits = [&below](std::size_t n) {
+        std::string d;
+        for (; n > 0; --n)
+            d += static_cast<char>('0' + below(10));
+        return d;
+    };
+    std::vector<std::string> records;
+    for (int r = 0; r < count; ++r) {
+        static const char name_bytes[] = "AZaz_-,;\x80\xff\x01";
+        std::vector<std::string> fields(1, std::string(1, "ABCMZabz\xc3"[below(8)]));
+        for (std::size_t n = below(20); n > 0; --n)
+            fields[0] += name_bytes[below(sizeof name_bytes - 1)];
+        // Grades mostly of 1 or 2 digits and no decimals, as class files
+        // have them.
+        for (std::size_t n = 2 + below(below(4) == 0 ? 34 : 5); n > 0; --n) {
+            std::string grade = digits(below(3) == 0 ? 1 + below(6) : 1 + below(2));
+            const std::size_t decimals = below(2) == 0 ? 0 : below(3);
+            fields.push_back(decimals == 0 ? grade : grade + "." + digits(decimals));
+        }
+        const auto joined = [&fields](std::size_t at, const std::string& after) {
+            std::string text;
+            for (std::size_t i = 0; i < fields.size(); ++i)
+                text += fields[i] + (i == at ? after : i + 1 < fields.size() ? " " : "\n");
+            return text;
+        };
+        records.push_back(joined(fields.size(), ""));
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            for (const char* after : {"\t", "\n", "\v", "\f", "\r", "  ", "\r\n"})
+                records.push_back(
+                    joined(i, i + 1 < fields.size() || after[0] != '\n' ? after : "\n\n"));
+        for (std::size_t i = 1; i < fields.size(); ++i) {
+            const std::string kept = fields[i];
+            for (const std::string& odd : {std::string(),
+                                           digits(7),
+                                           digits(2) + "." + digits(3),
+                                           "." + digits(1),
+                                           digits(1) + "."}) {
+                fields[i] = odd;
+                records.push_back(joined(fields.size(), ""));
+            }
+            fields[i] = kept;
+        }
+    }
+    return records;
+}
+
+TEST(ReadNextTest, ReadsWhatTheGeneralReadingReadsAtEveryPlaceInABuffer)
+{
+    // Each record follows another, so that it is not the first, at every
+    // place of a buffer of 96 bytes: its start, and so its end, shifted a
+    // byte at a time by the name of the record before it. Then, now and
+    // then, a record whose name may begin a numeral, and more records.
+    const std::size_t chunk = 96;
+    std::size_t plain = 0, records = 0, i = 0;
+    for (const std::string& under_test : near_plain_records(2026, 24)) {
+        const std::string after =
+            (++i % 5 == 0 ? "5x 1 2 3\n" : "") + std::string("Zed 10 20 30 40\n");
+        for (std::size_t offset = 0; offset < chunk; ++offset) {
+            const std::string text =
+                "P" + std::string(offset, 'x') + " 1 2 3\n" + under_test + after;
+            std::size_t unused = 0;
+            const std::vector<Got> general = read_all(text, chunk, true, unused);
+            const std::vector<Got> next = read_all(text, chunk, false, plain);
+            ASSERT_EQ(next, general) << "record " << testing::PrintToString(under_test) << " after "
+                                     << offset + 1 << " bytes of name";
+            records += general.size();
+        }
+    }
+    // The plain path must have been taken, and not for every record.
+    EXPECT_GT(plain, records / 50);
+    EXPECT_LT(plain, records / 2);
+}
+
+TEST(ReadNextTest, NamesTheRecordThatCannotBeRead)
+{
+    std::istringstream is("Ann 50 60 70\nBob 1 2 3\nCid x 1 2\n");
+    Text_position at;
+    Student_info s;
+    Plain_record r;
+    std::vector<Next> got;
+    for (Next n; (n = read_next(is, r, s, at)) != Next::none;)
+        got.push_back(n);
+    EXPECT_EQ(got, (std::vector<Next>{Next::plain, Next::record}));
+    EXPECT_EQ(s.name, "Cid");
+    EXPECT_EQ(at.record_line, 3U);
+    EXPECT_TRUE(is.fail());
+
+    std::istringstream blank("Ann 50 60 70\n  \n");
+    Student_info t{"old", 0, 0, {}};
+    EXPECT_EQ(read_next(blank, r, t, at), Next::record);
+    EXPECT_EQ(read_next(blank, r, t, at), Next::none);
+    EXPECT_EQ(t.name, "");
+}
+
+}  // namespace
+
+}  // namespace fails
