@@ -14,6 +14,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 FUZZ_SECONDS ?= 10
 PREFIX ?= /usr/local
 CROSS_TARGETS ?=
+RELEASE_TESTED ?= yes
 
 # The build's progress, not make's directory chatter.
 MAKEFLAGS += --no-print-directory
@@ -85,7 +86,7 @@ fuzz:
 # The house style, checked: clang-format on every C++ file, clang-tidy on
 # each against the build that compiles it. Silent when all is clean.
 lint:
-	$(call needs,build test lint bench)
+	$(call needs,build test lint bench fuzz)
 	$(call configure,dev)
 	@tools/lint
 
@@ -146,13 +147,14 @@ package:
 	@tools/check-package build-release/fails_*.deb
 
 # The release in dist/: an archive for each platform, the Debian package, the
-# source archive and SHA256SUMS, every platform tested first.
+# source archive and SHA256SUMS, every platform tested first (but with
+# RELEASE_TESTED=no, for a release made again to be compared with one).
 release:
 	$(call needs,build test package cross windows wasm page browser)
 	$(call configure_and_build,dev)
 	$(call configure_and_build,release)
 	$(call configure_and_build,page,fails_page_folder)
-	@JOBS=$(JOBS) FAILS_WERROR=$(FAILS_WERROR) tools/release build build-release
+	@JOBS=$(JOBS) FAILS_WERROR=$(FAILS_WERROR) tools/release $(if $(filter no,$(RELEASE_TESTED)),--untested) build build-release
 
 clean:
 	rm -rf build build-* dist
