@@ -123,9 +123,8 @@ bool failing_grade(const Plain_record& r, double& g)
     const std::uint64_t both = std::uint64_t{r.hundredths[0]} + 2 * std::uint64_t{r.hundredths[1]};
     if (both + 2 * std::uint64_t{r.lowest_homework} >= 30001)
         return false;
-    // The grades are no zeros of either sign, so their order as numbers is
-    // the order median sorts them in, and its median is formed from the
-    // same doubles.
+    // The grades are never -0, so their order as numbers is the order
+    // median sorts them in, and its median is formed from the same doubles.
     const std::pair<std::uint32_t, std::uint32_t> middle = middle_pair(hw, n);
     if (both + middle.first + middle.second >= 30001)
         return false;

@@ -12,9 +12,6 @@ namespace fails {
 
 namespace {
 
-// Names of up to this many bytes live in the key alone.
-const std::size_t inline_size = key_bytes;
-
 // The order of lines: by the key, which decides almost every comparison
 // without a look at the names. Where it ties and a name fits in it, that
 // name is a prefix of the other, so the shorter comes first. Equal names

@@ -6,16 +6,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "grade.h"
 #include "grade_text.h"
 #include "output_buffer.h"
 
 namespace fails {
 
 namespace {
-
-// Names of up to this many bytes live in the key alone.
-const std::size_t inline_size = key_bytes;
 
 // Bytes 8 * part to 8 * part + 7 of name, big-endian, zeros past its end.
 // Only the name's own bytes are read, by two loads of 4 bytes that may

@@ -41,9 +41,10 @@ struct Report {
     std::uint64_t line_count = 0;
 };
 
-// The bytes of a line's key; names of up to this many bytes live in the
-// key alone.
+// The bytes of a line's key; names of up to inline_size bytes live in
+// the key alone.
 const int key_bytes = 16;
+const std::size_t inline_size = key_bytes;
 
 // The low bits of where: a name's length, or the mark of a long name.
 const std::uint64_t where_bits = 5;

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -30,7 +29,7 @@ TEST(SayFailureTest, GivesTheReasonTheBufferKeeps)
     Keeping_buffer full(ENOSPC);
     std::ostringstream err;
     EXPECT_EQ(say_failure(err, "write error", &full), 1);
-    EXPECT_EQ(err.str(), std::string("fails: write error: ") + std::strerror(ENOSPC) + "\n");
+    EXPECT_EQ(err.str(), "fails: write error: No space left on device\n");
 }
 
 TEST(SayFailureTest, SaysNoReasonWhereNoneIsKept)
