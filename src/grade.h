@@ -4,6 +4,7 @@
 
 // The course's grading rule and the test for a failing student.
 
+#include <cstdint>
 #include <vector>
 
 #include "Student_info.h"
@@ -39,6 +40,12 @@ bool failing(double grade);
 // Returns whether the grade of r is below 60, storing it in g when it is:
 // the grade of the record that r holds, the same bits as grade gives it.
 bool failing_grade(const Plain_record& r, double& g);
+
+// Returns S, 500 times the grade of r, a whole number, where S is at most
+// 30,000; otherwise a number above 30,000. Below 30,000 the student fails
+// and the grade's text is that of 2 S thousandths; at 30,000 the grade as
+// formed decides (failing_grade); above it the student passes.
+std::uint64_t scaled_grade(const Plain_record& r);
 
 // Returns fgrade(s), storing grade(s) in g when it is true. Throws as grade
 // does.

@@ -95,7 +95,7 @@ constexpr Thousandths_texts thousandths_texts = make_thousandths_texts();
 
 // Writes into p g as %g writes it, where g lies within 10^-10 of a whole
 // number n of thousandths, 1 <= n < 10^6, and returns its end; returns
-// nullptr, having written nothing, otherwise. Such a value, n / 1000, has
+// nullptr, having written nothing that counts, otherwise. Such a value, n / 1000, has
 // at most 6 significant digits, and g lies closer to it than half a unit
 // of the sixth digit at any size from 0.001 on (5 10^-10 just below
 // 0.001), so %g writes that value, its trailing zeros dropped. A grade
@@ -103,7 +103,7 @@ constexpr Thousandths_texts thousandths_texts = make_thousandths_texts();
 // of hundredths, or of the median's half hundredths, is whole
 // thousandths. Its text is then put together from two of a thousand
 // texts, which takes a fraction of the work of finding its digits.
-char* put_thousandths(char* p, double g)
+char* put_near_thousandths(char* p, double g)
 {
     const double t = std::fabs(g) * 1000;
     if (!(t >= 0.5 && t < 999999.5))
@@ -115,24 +115,28 @@ char* put_thousandths(char* p, double g)
     const double off = t - n;
     if (!(off > -1e-7 && off < 1e-7))
         return nullptr;
+    *p = '-';
+    return put_thousandths(p + (g < 0 ? 1 : 0), n);
+}
+
+}  // namespace
+
+char* put_thousandths(char* p, std::uint32_t n)
+{
     const std::uint32_t whole = thousandths_texts.whole[n / 1000];
     const std::uint64_t fraction = thousandths_texts.fraction[n % 1000];
     const std::uint32_t whole_size = whole >> 24;
     const std::uint64_t text = (whole & 0xFFFFFFU) | (fraction & 0xFFFFFFFFU) << (8 * whole_size);
-    *p = '-';
-    p += g < 0 ? 1 : 0;
     for (int i = 0; i < 8; ++i)
         p[i] = static_cast<char>(text >> (8 * i));
     return p + whole_size + (fraction >> 32);
 }
 
-}  // namespace
-
 char* put_grade(char* p, char* e, double g)
 {
     // Nearly every grade is in the short paths' ranges, and general
     // formatting costs more than the rest of writing a line.
-    if (char* const end = put_thousandths(p, g))
+    if (char* const end = put_near_thousandths(p, g))
         return end;
     if (char* const end = put_short_grade(p, g))
         return end;

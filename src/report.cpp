@@ -67,22 +67,18 @@ char* put_inline_name(char* p, const Report_line& l)
     return p + (l.where & long_mark);
 }
 
-}  // namespace
-
-void add_line(Report& r, const Student_info& s, double g)
-{
-    add_line(r, std::string_view(s.name), g);
-}
-
-void add_line(Report& r, std::string_view name, double g)
+// Adds to r the line of name with the bits of its grade and the mark of
+// their kind.
+void add_line_of(Report& r, std::string_view name, std::uint64_t grade, std::uint64_t mark)
 {
     // A line takes 32 bytes, so that sorting moves little and the lines of
     // a large report take few pages.
     const bool inline_name = name.size() <= inline_size;
-    const std::uint64_t where = inline_name
-                                    ? r.line_count << where_bits | name.size()
-                                    : std::uint64_t{r.names.size()} << where_bits | long_mark;
-    const Report_line line{{key_part(name, 0), key_part(name, 1)}, g, where};
+    const std::uint64_t where =
+        (inline_name ? r.line_count << where_bits | name.size()
+                     : std::uint64_t{r.names.size()} << where_bits | long_mark) |
+        mark;
+    const Report_line line{{key_part(name, 0), key_part(name, 1)}, grade, where};
     r.lines[key_byte(line, 0)].push_back(line);
     ++r.line_count;
     if (!inline_name) {
@@ -92,6 +88,25 @@ void add_line(Report& r, std::string_view name, double g)
         r.names.insert(r.names.end(), bytes, bytes + sizeof size);
         r.names.insert(r.names.end(), name.begin(), name.end());
     }
+}
+
+}  // namespace
+
+void add_line(Report& r, const Student_info& s, double g)
+{
+    add_line(r, std::string_view(s.name), g);
+}
+
+void add_line(Report& r, std::string_view name, double g)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &g, sizeof bits);
+    add_line_of(r, name, bits, 0);
+}
+
+void add_thousandths_line(Report& r, std::string_view name, std::uint32_t thousandths)
+{
+    add_line_of(r, name, thousandths, thousandths_mark);
 }
 
 bool write_lines(std::ostream& out, const Report& r)
@@ -123,7 +138,13 @@ bool write_lines(std::ostream& out, const Report& r)
                 put = put && sb->sputn(names + long_name_at(l), size) == size;
             }
             *p++ = ' ';
-            p = put_grade(p, line_end - 1, l.grade);
+            if ((l.where & thousandths_mark) != 0) {
+                p = put_thousandths(p, static_cast<std::uint32_t>(l.grade));
+            } else {
+                double g;
+                std::memcpy(&g, &l.grade, sizeof g);
+                p = put_grade(p, line_end - 1, g);
+            }
             *p++ = '\n';
             const auto size = static_cast<std::streamsize>(p - line);
             if (!put ||

@@ -22,12 +22,14 @@ namespace fails {
 // A line of the report: the name and the grade. key holds the name's first
 // 16 bytes as two big-endian numbers, zeros after a shorter name. For a
 // name of up to 16 bytes, where is the line's position among the lines
-// added times 32 plus the name's length; a longer name is kept whole in the
+// added times 64 plus the name's length; a longer name is kept whole in the
 // report's names, after its length, and where is the offset of that length
-// times 32 plus 31. Either way where grows in the order lines are added.
+// times 64 plus 31. Either way where grows in the order lines are added.
+// grade holds the bits of the grade, a double, or, where where has its
+// thousandths mark, the number of thousandths whose text the grade's is.
 struct Report_line {
     std::uint64_t key[2];
-    double grade;
+    std::uint64_t grade;
     std::uint64_t where;
 };
 
@@ -46,9 +48,11 @@ struct Report {
 const int key_bytes = 16;
 const std::size_t inline_size = key_bytes;
 
-// The low bits of where: a name's length, or the mark of a long name.
-const std::uint64_t where_bits = 5;
+// The low bits of where: a name's length, or the mark of a long name; and
+// the mark of a grade in thousandths.
+const std::uint64_t where_bits = 6;
 const std::uint64_t long_mark = 31;
+const std::uint64_t thousandths_mark = 32;
 
 // Returns whether the name of l is longer than its key, and so kept in the
 // report's names.
@@ -86,6 +90,10 @@ inline unsigned key_byte(const Report_line& l, int i)
 // there is no room for the line.
 void add_line(Report& r, const Student_info& s, double grade);
 void add_line(Report& r, std::string_view name, double grade);
+
+// Adds to r the line of a failing student whose grade's text is that of
+// thousandths / 1000 (from 0 to 999,999 thousandths), as add_line does.
+void add_thousandths_line(Report& r, std::string_view name, std::uint32_t thousandths);
 
 // Writes the lines of r to out, by the first bytes of their names and
 // within those in the order added or sort_lines left them, each the name,

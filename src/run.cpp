@@ -26,6 +26,9 @@ namespace {
 // Students without homework named one by one; the rest are counted.
 const std::uint64_t named_idle = 10;
 
+// 500 times the pass mark.
+const std::uint64_t pass_scaled = 30000;
+
 // Where a message about a record points: "line N: NAME: ", the name shown
 // safely and cut short, so that what a message keeps stays small.
 std::string located(std::uint64_t line, const std::string& name)
@@ -70,11 +73,17 @@ Reading read_class(std::istream& in)
     for (;;) {
         Next got;
         while ((got = read_next(in, plain, s, at)) == Next::plain) {
-            // A plain record is graded where it lies, and only a failing
-            // student's name is copied, into the report.
+            // A plain record is judged where it lies, in whole numbers but
+            // at the pass mark itself, and only a failing student's name is
+            // copied, into the report.
             first = false;
+            if (r.idle_count != 0)
+                continue;
+            const std::uint64_t scaled = scaled_grade(plain);
             double g;
-            if (r.idle_count == 0 && failing_grade(plain, g))
+            if (scaled < pass_scaled)
+                add_thousandths_line(r.report, plain.name, static_cast<std::uint32_t>(2 * scaled));
+            else if (scaled == pass_scaled && failing_grade(plain, g))
                 add_line(r.report, plain.name, g);
         }
         if (got == Next::none) {

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "grade_text.h"
+
 namespace fails {
 
 namespace {
@@ -119,13 +121,27 @@ std::string judged_apart(std::uint32_t midterm, std::uint32_t final,
     double plain = -1, general = -2;
     const bool a = failing_grade(r, plain);
     const bool b = failing_grade(s, general);
-    if (a == b && (!a || std::memcmp(&plain, &general, sizeof plain) == 0))
+    // And in whole numbers: failing below 30,000, with the text of twice
+    // as many thousandths; passing above.
+    const std::uint64_t scaled = scaled_grade(r);
+    char text[32], thousandths[32];
+    const std::string general_text(text, put_grade(text, text + sizeof text, general));
+    const bool scaled_agrees =
+        scaled == 30000 ||
+        (scaled < 30000
+             ? b && general_text ==
+                        std::string(
+                            thousandths,
+                            put_thousandths(thousandths, static_cast<std::uint32_t>(2 * scaled)))
+             : !b);
+    if (a == b && (!a || std::memcmp(&plain, &general, sizeof plain) == 0) && scaled_agrees)
         return "";
     std::ostringstream why;
     why << midterm << " " << final << " [";
     for (const std::uint32_t h : homework)
         why << " " << h;
-    why << " ] in hundredths: plain " << a << " " << plain << ", record " << b << " " << general;
+    why << " ] in hundredths: plain " << a << " " << plain << ", record " << b << " " << general
+        << ", 500 times the grade " << scaled;
     return why.str();
 }
 
