@@ -13,6 +13,7 @@
 #include <string>
 
 #include "characters.h"
+#include "reader.h"
 #include "reference.h"
 #include "run.h"
 
@@ -30,12 +31,21 @@ void check(bool ok)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-    std::ostringstream out, err;
-    const int status = run(in, out, err);
-    const std::string report = out.str(), message = err.str();
-    const Outcome want = reference_run(in.str());
-    check(report == want.out && message == want.err && status == want.status);
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const Outcome want = reference_run(text);
+    // At every width this processor reads plain records at.
+    std::string report, message;
+    int status = 0;
+    for (const Simd width : {Simd::none, Simd::avx2, Simd::avx512}) {
+        if (width > best_simd())
+            continue;
+        std::istringstream in(text);
+        std::ostringstream out, err;
+        status = run(in, out, err, width);
+        report = out.str();
+        message = err.str();
+        check(report == want.out && message == want.err && status == want.status);
+    }
 
     check(status == 0 || status == 1);
     if (status == 0) {

@@ -4,10 +4,31 @@
 
 #include "reader.h"
 
+#include <array>
 #include <cstring>
+#include <iterator>
 
 #include "characters.h"
 #include "scanner.h"
+
+// The vector instructions of x86-64, where the compiler can aim single
+// functions at them: the program stays one for every x86-64 processor,
+// and chooses, as it starts, the widest way that this one has. The build
+// caps it (FAILS_SIMD: 2 AVX-512, 1 AVX2, 0 none). MinGW's GCC keeps
+// 32-byte values on a stack that Windows aligns to 16 bytes only, so
+// Windows reads a byte at a time.
+#if !defined(FAILS_SIMD)
+#define FAILS_SIMD 2
+#endif
+#if FAILS_SIMD > 0 && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) &&          \
+    !defined(_WIN32)
+#define FAILS_X86_SIMD 1
+#include <immintrin.h>
+#define FAILS_TARGET_AVX2 __attribute__((target("avx2,bmi,bmi2,popcnt")))
+#define FAILS_TARGET_AVX512                                                                        \
+    __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx2,bmi,bmi2,"        \
+                          "popcnt,lzcnt")))
+#endif
 
 namespace fails {
 
@@ -151,23 +172,17 @@ std::istream& read_list(std::istream& in, std::vector<double>& hw, std::uint64_t
     return in;
 }
 
-}  // namespace
-
-bool read_plain_record(std::istream& is, Plain_record& r, std::uint64_t& line)
+// Reads the plain record that starts at start, where [start, e) is what
+// the stream has buffered, into r, and returns where it ends (after its
+// line feed); returns nullptr where the record is not so plain or lies too
+// near e.
+const char* plain_record_at(const char* const start, const char* const e, Plain_record& r)
 {
-    // Class files are mostly such records: read here, each in one pass
-    // over its bytes, they cost a small part of what the general reading
-    // costs, which serves every other text.
-    if (!is.good())
-        return false;
-    std::streambuf& sb = *is.rdbuf();
-    const char* const start = Get_area::next(sb);
-    const char* const e = Get_area::end(sb);
     // The name ends at its first byte below '!', which must be a space.
     // Names are mostly of 16 bytes or fewer: both words are looked at
     // without a branch on which holds the end.
     if (e - start < 16)
-        return false;
+        return nullptr;
     const std::uint64_t first_below = bytes_below(load_word(start), 0x21);
     const std::uint64_t second_below = bytes_below(load_word(start + 8), 0x21);
     const char* p = first_below != 0 ? start : start + 8;
@@ -175,12 +190,12 @@ bool read_plain_record(std::istream& is, Plain_record& r, std::uint64_t& line)
     while (below == 0) {
         p += 8;
         if (e - p < 8)
-            return false;
+            return nullptr;
         below = bytes_below(load_word(p), 0x21);
     }
     p += lowest_byte(below);
     if (p == start || *p != ' ')
-        return false;
+        return nullptr;
     r.name = std::string_view(start, static_cast<std::size_t>(p - start));
 
     // Every grade is read in one pass over its bytes; the line's end must
@@ -193,11 +208,11 @@ bool read_plain_record(std::istream& is, Plain_record& r, std::uint64_t& line)
     std::uint32_t low = UINT32_MAX;
     for (;;) {
         if (end - q < 16 || n == most)
-            return false;
+            return nullptr;
         std::uint32_t v;
         q = plain_digits(q, 6, v);
         if (q == nullptr)
-            return false;
+            return nullptr;
         unsigned char c = *q++;
         if (c != '.') {
             v *= 100;
@@ -206,7 +221,7 @@ bool read_plain_record(std::istream& is, Plain_record& r, std::uint64_t& line)
             const unsigned char* const decimals = q;
             q = plain_digits(decimals, 2, f);
             if (q == nullptr)
-                return false;
+                return nullptr;
             v = v * 100 + (q - decimals == 1 ? 10 * f : f);
             c = *q++;
         }
@@ -218,18 +233,492 @@ bool read_plain_record(std::istream& is, Plain_record& r, std::uint64_t& line)
             continue;
         if (c == '\n' && n >= 3)
             break;
-        return false;
+        return nullptr;
     }
     p = reinterpret_cast<const char*>(q) - 1;
     // The list ends where the next name begins, which is no numeral; the
     // test of room before the last grade leaves that byte in the block.
     if (is_space(p[1]) || may_begin_numeral(p[1]))
-        return false;
+        return nullptr;
     r.homework_count = n - 2;
     r.lowest_homework = low;
-    take_buffered(is, static_cast<std::size_t>(p + 1 - start));
+    return p + 1;
+}
+
+#if defined(FAILS_X86_SIMD)
+// The bytes of up to 64 of a block, from p, as bits, byte i the bit i:
+// its line feeds, spaces, digits, points and bytes below '!'.
+struct Byte_marks {
+    std::uint64_t feeds, spaces, digits, points, low;
+};
+
+// What the marks of the 64 bytes at a record's start show of it: its
+// size up to its line feed, its name's, its grades' count, their
+// anchors (each grade's point, or its end where it has none) and starts;
+// and whether it is plain (but for the byte after it), with at most 16
+// grades. Bit work alone: no branch on the record.
+struct Record_shape {
+    unsigned size, name_size, fields;
+    std::uint64_t anchors, starts;
+    bool plain;
+};
+
+inline Record_shape record_shape(const Byte_marks& m)
+{
+    Record_shape r{};
+    r.size = static_cast<unsigned>(__builtin_ctzll(m.feeds | std::uint64_t{1} << 63));
+    const std::uint64_t record = (std::uint64_t{1} << r.size) - 1;
+    const std::uint64_t spaces = m.spaces & record, digits = m.digits & record;
+    const std::uint64_t points = m.points & record, low = m.low & record;
+    r.name_size = static_cast<unsigned>(__builtin_ctzll(spaces | std::uint64_t{1} << 63));
+    // The grades: every byte after the name's space up to the line feed.
+    const std::uint64_t grades = record & ~((std::uint64_t{2} << r.name_size) - 1);
+    const std::uint64_t ends = (spaces & grades) | std::uint64_t{1} << r.size;
+    r.starts = grades & ~spaces & spaces << 1;
+    const std::uint64_t after_point = points << 2;
+    std::uint64_t bad = (low & ~spaces) | (grades & ~(digits | points | spaces)) |
+                        (spaces & spaces >> 1) | (spaces >> (r.size - 1) & 1) |
+                        (points & r.starts) | (points << 1 & ~digits) |
+                        (after_point & ~(digits | ends)) | ((after_point & digits) << 1 & ~ends);
+    // No more than 6 digits before a point.
+    const std::uint64_t run = digits & grades;
+    const std::uint64_t two = run & run >> 1, four = two & two >> 2;
+    bad |= four & two >> 4 & run >> 6;
+    r.fields = static_cast<unsigned>(__builtin_popcountll(r.starts));
+    r.anchors = points | (ends & ~(ends & (after_point | points << 3)));
+    r.plain = m.feeds != 0 && bad == 0 && r.name_size != 0 && r.name_size < r.size &&
+              r.fields >= 3 && r.fields <= 16;
+    return r;
+}
+
+// Which of a grade's 8 places hold its digits, for each count of whole
+// digits (1 to 6) and whether a point anchors it: the 6 whole places from
+// 6 - count on, and the 2 decimals where there is a point (those that are
+// digits).
+struct Grade_places {
+    alignas(16) unsigned char keep[12][16];
+};
+
+constexpr Grade_places make_grade_places()
+{
+    Grade_places t{};
+    for (int whole = 1; whole <= 6; ++whole)
+        for (int point = 0; point <= 1; ++point)
+            for (int i = 0; i < 8; ++i)
+                t.keep[(whole - 1) * 2 + point][i] =
+                    (i < 6 ? i >= 6 - whole : point == 1) ? 0xFF : 0;
+    return t;
+}
+
+constexpr Grade_places grade_places = make_grade_places();
+
+// The hundredths of the next two grades of the record at p, anchored at
+// the next two of anchors, begun at the next two of starts (each taken
+// off): each grade's 16 bytes loaded from 6 before its anchor, its 6
+// whole places and its 2 decimals laid out in a 16-byte half, and read
+// as a number of 8 digits.
+FAILS_TARGET_AVX2 inline __m256i avx2_grade_pair(const char* p, std::uint64_t& anchors,
+                                                 std::uint64_t& starts, std::uint64_t points)
+{
+    unsigned a[2], places[2];
+    for (int k = 0; k < 2; ++k) {
+        a[k] = static_cast<unsigned>(__builtin_ctzll(anchors | std::uint64_t{1} << 63));
+        const unsigned s = static_cast<unsigned>(__builtin_ctzll(starts | std::uint64_t{1} << 63));
+        anchors &= anchors - 1;
+        starts &= starts - 1;
+        // Past the grades, anything within the table: the lane is not used.
+        const unsigned whole = a[k] - s - 1 < 6 ? a[k] - s : 1;
+        places[k] = (whole - 1) * 2 + static_cast<unsigned>(points >> (a[k] & 63) & 1);
+    }
+    const __m256i text = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + a[1] - 6),
+                                             reinterpret_cast<const __m128i*>(p + a[0] - 6));
+    const __m256i lanes = _mm256_shuffle_epi8(text,
+                                              _mm256_setr_epi8(0,
+                                                               1,
+                                                               2,
+                                                               3,
+                                                               4,
+                                                               5,
+                                                               7,
+                                                               8,
+                                                               -1,
+                                                               -1,
+                                                               -1,
+                                                               -1,
+                                                               -1,
+                                                               -1,
+                                                               -1,
+                                                               -1,
+                                                               0,
+                                                               1,
+                                                               2,
+                                                               3,
+                                                               4,
+                                                               5,
+                                                               7,
+                                                               8,
+                                                               -1,
+                                                               -1,
+                                                               -1,
+                                                               -1,
+                                                               -1,
+                                                               -1,
+                                                               -1,
+                                                               -1));
+    const __m256i d = _mm256_sub_epi8(lanes, _mm256_set1_epi8('0'));
+    const __m256i keep =
+        _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(grade_places.keep[places[1]]),
+                            reinterpret_cast<const __m128i*>(grade_places.keep[places[0]]));
+    const __m256i is_digit = _mm256_cmpeq_epi8(_mm256_min_epu8(d, _mm256_set1_epi8(9)), d);
+    const __m256i digit_values = _mm256_and_si256(_mm256_and_si256(keep, is_digit), d);
+    const __m256i pairs = _mm256_maddubs_epi16(digit_values,
+                                               _mm256_setr_epi8(10,
+                                                                1,
+                                                                10,
+                                                                1,
+                                                                10,
+                                                                1,
+                                                                10,
+                                                                1,
+                                                                0,
+                                                                0,
+                                                                0,
+                                                                0,
+                                                                0,
+                                                                0,
+                                                                0,
+                                                                0,
+                                                                10,
+                                                                1,
+                                                                10,
+                                                                1,
+                                                                10,
+                                                                1,
+                                                                10,
+                                                                1,
+                                                                0,
+                                                                0,
+                                                                0,
+                                                                0,
+                                                                0,
+                                                                0,
+                                                                0,
+                                                                0));
+    const __m256i fours = _mm256_madd_epi16(
+        pairs, _mm256_setr_epi16(100, 1, 100, 1, 0, 0, 0, 0, 100, 1, 100, 1, 0, 0, 0, 0));
+    // Each half's two numbers of 4 digits, as 16 bits, made one of 8.
+    return _mm256_madd_epi16(
+        _mm256_packus_epi32(fours, fours),
+        _mm256_setr_epi16(10000, 1, 0, 0, 0, 0, 0, 0, 10000, 1, 0, 0, 0, 0, 0, 0));
+}
+
+// Reads plain records as plain_records_one_by_one does, a record of up to
+// 64 bytes at a time: its bytes told apart at once, its grades read two
+// at a time, each aligned on its point (or on its end, where it has none).
+// A record that holds more than 16 grades, or is not plain, stops it; so
+// does one that begins fewer than 8 bytes into the characters buffered,
+// whose grades are read from before it.
+FAILS_TARGET_AVX2 std::size_t plain_records_avx2(const char* p, const char* e, Plain_record* out,
+                                                 std::size_t max, const char*& end)
+{
+    std::size_t n = 0;
+    // A record's 64 bytes, and 16 from 6 before its last byte, lie in the
+    // block.
+    while (n < max && e - p > 80) {
+        Byte_marks m{};
+        for (int half = 0; half < 2; ++half) {
+            const __m256i b =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + std::ptrdiff_t{32} * half));
+            const auto mask = [](__m256i v) FAILS_TARGET_AVX2 {
+                return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(v))};
+            };
+            const __m256i d = _mm256_sub_epi8(b, _mm256_set1_epi8('0'));
+            const int shift = 32 * half;
+            m.feeds |= mask(_mm256_cmpeq_epi8(b, _mm256_set1_epi8('\n'))) << shift;
+            m.spaces |= mask(_mm256_cmpeq_epi8(b, _mm256_set1_epi8(' '))) << shift;
+            m.digits |= mask(_mm256_cmpeq_epi8(_mm256_min_epu8(d, _mm256_set1_epi8(9)), d))
+                        << shift;
+            m.points |= mask(_mm256_cmpeq_epi8(b, _mm256_set1_epi8('.'))) << shift;
+            m.low |= (~mask(_mm256_cmpeq_epi8(_mm256_max_epu8(b, _mm256_set1_epi8('!')), b)) &
+                      0xFFFFFFFFU)
+                     << shift;
+        }
+        const Record_shape r = record_shape(m);
+        const char next = p[r.size + 1];
+        if (!r.plain || is_space(next) || may_begin_numeral(next))
+            break;
+        Plain_record& out_r = out[n];
+        std::uint64_t anchors = r.anchors, starts = r.starts;
+        std::uint32_t lowest = UINT32_MAX;
+        // Four grades at a time: the midterm, the final and two homework
+        // grades first, then four homework grades at a time.
+        for (unsigned k = 0; k < r.fields; k += 4) {
+            const __m256i first = avx2_grade_pair(p, anchors, starts, m.points);
+            const __m256i second = avx2_grade_pair(p, anchors, starts, m.points);
+            const std::uint32_t v[4] = {
+                static_cast<std::uint32_t>(_mm256_extract_epi32(first, 0)),
+                static_cast<std::uint32_t>(_mm256_extract_epi32(first, 4)),
+                static_cast<std::uint32_t>(_mm256_extract_epi32(second, 0)),
+                static_cast<std::uint32_t>(_mm256_extract_epi32(second, 4))};
+            for (unsigned i = 0; i < 4; ++i) {
+                out_r.hundredths[k + i] = v[i];
+                lowest = k + i >= 2 && k + i < r.fields && v[i] < lowest ? v[i] : lowest;
+            }
+        }
+        out_r.name = std::string_view(p, r.name_size);
+        out_r.homework_count = r.fields - 2;
+        out_r.lowest_homework = lowest;
+        ++n;
+        p += r.size + 1;
+    }
+    end = p;
+    return n;
+}
+
+// GCC 12's own AVX-512 intrinsics start from values it calls undefined,
+// and warn of them where they are inlined.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// Reads plain records as plain_records_one_by_one does, a record of up to
+// 64 bytes at a time, with no branch on what it holds: its bytes are told
+// apart at once, and its grades, up to 16, each aligned on its point (or
+// on its end, where it has none) and read 8 at a time. A record that
+// holds more, or is not plain, stops it.
+FAILS_TARGET_AVX512 std::size_t plain_records_avx512(const char* p, const char* e,
+                                                     Plain_record* out, std::size_t max,
+                                                     const char*& end)
+{
+    // Byte t of each 8-byte lane: the 6 places of the whole part, from
+    // the point back, then the 2 decimals after it.
+    const __m512i offsets = _mm512_set1_epi64(static_cast<long long>(0x0201FFFEFDFCFBFAULL));
+    const __m512i iota = _mm512_set_epi8(63,
+                                         62,
+                                         61,
+                                         60,
+                                         59,
+                                         58,
+                                         57,
+                                         56,
+                                         55,
+                                         54,
+                                         53,
+                                         52,
+                                         51,
+                                         50,
+                                         49,
+                                         48,
+                                         47,
+                                         46,
+                                         45,
+                                         44,
+                                         43,
+                                         42,
+                                         41,
+                                         40,
+                                         39,
+                                         38,
+                                         37,
+                                         36,
+                                         35,
+                                         34,
+                                         33,
+                                         32,
+                                         31,
+                                         30,
+                                         29,
+                                         28,
+                                         27,
+                                         26,
+                                         25,
+                                         24,
+                                         23,
+                                         22,
+                                         21,
+                                         20,
+                                         19,
+                                         18,
+                                         17,
+                                         16,
+                                         15,
+                                         14,
+                                         13,
+                                         12,
+                                         11,
+                                         10,
+                                         9,
+                                         8,
+                                         7,
+                                         6,
+                                         5,
+                                         4,
+                                         3,
+                                         2,
+                                         1,
+                                         0);
+    // The lane of each byte, for the fields 0 to 7 and 8 to 15.
+    const __m512i lanes_low = _mm512_set_epi64(0x0707070707070707LL,
+                                               0x0606060606060606LL,
+                                               0x0505050505050505LL,
+                                               0x0404040404040404LL,
+                                               0x0303030303030303LL,
+                                               0x0202020202020202LL,
+                                               0x0101010101010101LL,
+                                               0);
+    const __m512i lanes_high = _mm512_add_epi8(lanes_low, _mm512_set1_epi8(8));
+    const __m512i pair_weights = _mm512_set1_epi16(0x010A);      // 10, 1
+    const __m512i four_weights = _mm512_set1_epi32(0x00010064);  // 100, 1
+    const __mmask64 whole_bytes = 0x3F3F3F3F3F3F3F3FULL;
+    std::size_t n = 0;
+    // A record's 64 bytes, and the byte after them, lie in the block.
+    while (n < max && e - p > 64) {
+        const __m512i x = _mm512_loadu_si512(p);
+        const Byte_marks m{
+            _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8('\n')),
+            _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(' ')),
+            _mm512_cmplt_epu8_mask(_mm512_sub_epi8(x, _mm512_set1_epi8('0')), _mm512_set1_epi8(10)),
+            _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8('.')),
+            _mm512_cmplt_epu8_mask(x, _mm512_set1_epi8('!'))};
+        const Record_shape shape = record_shape(m);
+        const char next = p[shape.size + 1];
+        if (!shape.plain || is_space(next) || may_begin_numeral(next))
+            break;
+        const std::uint64_t anchors = shape.anchors, starts = shape.starts;
+        const unsigned fields = shape.fields, name_size = shape.name_size, size = shape.size;
+        const __m512i anchor_at = _mm512_maskz_compress_epi8(anchors, iota);
+        const __m512i start_at = _mm512_maskz_compress_epi8(starts, iota);
+        Plain_record& r = out[n];
+        __m256i packed_halves[2];
+        for (int half = 0; half < 2; ++half) {
+            const __m512i lanes = half == 0 ? lanes_low : lanes_high;
+            const __m512i anchor = _mm512_permutexvar_epi8(lanes, anchor_at);
+            const __m512i first = _mm512_permutexvar_epi8(lanes, start_at);
+            const __m512i at = _mm512_add_epi8(anchor, offsets);
+            const __m512i bytes = _mm512_permutexvar_epi8(at, x);
+            const __m512i d = _mm512_sub_epi8(bytes, _mm512_set1_epi8('0'));
+            const __mmask64 is_point =
+                _mm512_cmpeq_epi8_mask(_mm512_permutexvar_epi8(anchor, x), _mm512_set1_epi8('.'));
+            const __mmask64 keep =
+                (_mm512_cmpge_epi8_mask(at, first) & whole_bytes) |
+                (is_point & ~whole_bytes & _mm512_cmplt_epu8_mask(d, _mm512_set1_epi8(10)));
+            const __m512i digit_values = _mm512_maskz_mov_epi8(keep, d);
+            const __m512i pairs = _mm512_maddubs_epi16(digit_values, pair_weights);
+            const __m512i fours = _mm512_madd_epi16(pairs, four_weights);
+            const __m512i values = _mm512_add_epi64(
+                _mm512_mul_epu32(fours, _mm512_set1_epi64(10000)), _mm512_srli_epi64(fours, 32));
+            packed_halves[half] = _mm512_cvtepi64_epi32(values);
+        }
+        const __m512i grades16 =
+            _mm512_inserti64x4(_mm512_castsi256_si512(packed_halves[0]), packed_halves[1], 1);
+        _mm512_storeu_si512(r.hundredths, grades16);
+        // The homework grades: fields 2 to fields - 1.
+        const auto homework = static_cast<__mmask16>(((1U << fields) - 1) & ~3U);
+        r.name = std::string_view(p, name_size);
+        r.homework_count = fields - 2;
+        r.lowest_homework = _mm512_mask_reduce_min_epu32(homework, grades16);
+        ++n;
+        p += size + 1;
+    }
+    end = p;
+    return n;
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
+
+// Reads into out[0, n) the plain records that follow one another from p,
+// where [p, e) is what the stream has buffered, up to max of them, one at
+// a time; returns n, and sets end to where the last ends.
+std::size_t plain_records_one_by_one(const char* p, const char* e, Plain_record* out,
+                                     std::size_t max, const char*& end)
+{
+    std::size_t n = 0;
+    end = p;
+    for (const char* q; n < max && (q = plain_record_at(end, e, out[n])) != nullptr; ++n)
+        end = q;
+    return n;
+}
+
+}  // namespace
+
+bool read_plain_record(std::istream& is, Plain_record& r, std::uint64_t& line)
+{
+    // Class files are mostly such records: read here, each in one pass
+    // over its bytes, they cost a small part of what the general reading
+    // costs, which serves every other text.
+    if (!is.good())
+        return false;
+    std::streambuf& sb = *is.rdbuf();
+    const char* const start = Get_area::next(sb);
+    const char* const end = plain_record_at(start, Get_area::end(sb), r);
+    if (end == nullptr)
+        return false;
+    take_buffered(is, static_cast<std::size_t>(end - start));
     ++line;
     return true;
+}
+
+Simd best_simd()
+{
+#if defined(FAILS_X86_SIMD)
+    __builtin_cpu_init();
+    const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") &&
+                      __builtin_cpu_supports("popcnt");
+    if (FAILS_SIMD >= 2 && avx2 && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
+        __builtin_cpu_supports("avx512vbmi2"))
+        return Simd::avx512;
+    if (avx2)
+        return Simd::avx2;
+#endif
+    return Simd::none;
+}
+
+std::size_t read_plain_records(std::istream& is, Plain_records& batch, std::uint64_t& line,
+                               Simd simd)
+{
+    batch.count = 0;
+    if (!is.good())
+        return 0;
+    std::streambuf& sb = *is.rdbuf();
+    const char* const start = Get_area::next(sb);
+    const char* const e = Get_area::end(sb);
+    const char* end = start;
+    const std::size_t max = std::size(batch.records);
+    std::size_t n = 0;
+    switch (simd) {
+#if defined(FAILS_X86_SIMD)
+    case Simd::avx512:
+        n = plain_records_avx512(start, e, batch.records, max, end);
+        break;
+    case Simd::avx2:
+        // Its grades are read from 6 bytes before each: the first record
+        // of the characters buffered is read a byte at a time.
+        if (start - Get_area::begin(sb) < 8 &&
+            plain_records_one_by_one(start, e, batch.records, 1, end) == 1)
+            n = 1;
+        if (end - Get_area::begin(sb) >= 8)
+            n += plain_records_avx2(end, e, batch.records + n, max - n, end);
+        break;
+#endif
+    default:
+        n = plain_records_one_by_one(start, e, batch.records, max, end);
+        break;
+    }
+    // What the wide ways leave near the end of the buffer, the narrow one
+    // may still take.
+    if (n == 0)
+        n = plain_records_one_by_one(start, e, batch.records, max, end);
+    if (n == 0)
+        return 0;
+    take_buffered(is, static_cast<std::size_t>(end - start));
+    line += n;
+    batch.count = n;
+    return n;
 }
 
 std::istream& read_record(std::istream& is, Student_info& s, Text_position& at)
@@ -262,11 +751,12 @@ std::istream& read_homework(std::istream& in, std::vector<double>& hw, std::uint
     return read_list(in, hw, line, glued);
 }
 
-Next read_next(std::istream& is, Plain_record& plain, Student_info& s, Text_position& at)
+Next read_next(std::istream& is, Plain_records& plain, Student_info& s, Text_position& at,
+               Simd simd)
 {
-    // Most records are plain: each is read where it lies, and only a
-    // failing student's name is ever copied.
-    if (read_plain_record(is, plain, at.line))
+    // Most records are plain: they are read where they lie, many at once,
+    // and only a failing student's name is ever copied.
+    if (read_plain_records(is, plain, at.line, simd) != 0)
         return Next::plain;
     // A failed read leaves the name empty only when nothing but whitespace
     // was left; otherwise it names the unreadable record.

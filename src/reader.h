@@ -33,13 +33,29 @@ const std::size_t plain_homework_max = 32;
 // digits and up to 2 decimals, 1 to plain_homework_max homework grades,
 // and the name where it lies in the characters read (valid until the
 // reading goes on). Each grade is kept in hundredths: the midterm, the
-// final, then the homework grades; and the lowest homework grade.
+// final, then the homework grades (and two slots more, which a reader
+// may fill with what it throws away); and the lowest homework grade.
 struct Plain_record {
     std::string_view name;
-    std::uint32_t hundredths[2 + plain_homework_max];
+    std::uint32_t hundredths[2 + plain_homework_max + 2];
     std::size_t homework_count;
     std::uint32_t lowest_homework;
 };
+
+// The plain records read at once, in the order of the text: the first
+// count of records.
+struct Plain_records {
+    std::size_t count;
+    Plain_record records[64];
+};
+
+// The widths at which plain records can be read: a byte at a time, or a
+// block of 32 or 64 bytes with the vector instructions of AVX2 or AVX-512.
+enum class Simd { none, avx2, avx512 };
+
+// Returns the widest way this processor reads plain records, up to the
+// cap the program was built with (FAILS_SIMD): Simd::none but on x86-64.
+Simd best_simd();
 
 // Where a reader is in its text, in lines counted from 1: the line it has
 // reached, and the line on which the name of the record last read begins;
@@ -62,14 +78,17 @@ struct Text_position {
 // What read_next read.
 enum class Next { plain, record, none };
 
-// Reads the next record of is: a plain one (see read_plain_record) into
-// plain, returning Next::plain; any other into s, as read_record reads it,
-// returning Next::record; or, where read_record fails, nothing, returning
-// Next::none with the stream failed and s's name that of the record that
-// could not be read, empty where nothing but whitespace was left. Keeps at
-// up to date with the lines read.
+// Reads the next records of is: plain ones (see read_plain_record), as
+// many as follow one another, up to a batch, into plain, at the width simd
+// (which this processor must have), returning Next::plain; or else one
+// record into s, as read_record reads it, returning Next::record; or,
+// where read_record fails, nothing, returning Next::none with the stream
+// failed and s's name that of the record that could not be read, empty
+// where nothing but whitespace was left. Keeps at up to date with the
+// lines read.
 FAILS_INLINE_WHEN_LINKED_WHOLE
-Next read_next(std::istream& is, Plain_record& plain, Student_info& s, Text_position& at);
+Next read_next(std::istream& is, Plain_records& plain, Student_info& s, Text_position& at,
+               Simd simd);
 
 // Reads one record from is into s, as read(is, s) does, keeping at up to
 // date: the lines read, the line on which the record's name begins, and,
@@ -90,8 +109,15 @@ std::istream& read_homework(std::istream& in, std::vector<double>& hw, std::uint
 // adds the line end to line and returns true; returns false, having
 // consumed nothing, where the record is not so plain or lies too near the
 // end of what is buffered, or is is not good.
-FAILS_INLINE_WHEN_LINKED_WHOLE
 bool read_plain_record(std::istream& is, Plain_record& r, std::uint64_t& line);
+
+// Reads into batch the plain records, as read_plain_record reads each,
+// that follow one another from the start of what is has buffered, as many
+// as the batch holds, at the width simd (which this processor must have);
+// returns how many, 0 where the first is not plain or is is not good, and
+// adds a line to line for each.
+std::size_t read_plain_records(std::istream& is, Plain_records& batch, std::uint64_t& line,
+                               Simd simd);
 
 }  // namespace fails
 

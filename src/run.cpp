@@ -63,28 +63,32 @@ std::string rest_of_line(std::istream& in)
 // grade, to the report: the memory of a run grows with the failing
 // students only. Once a student without homework is found nothing is
 // reported, so nothing more is graded.
-Reading read_class(std::istream& in)
+Reading read_class(std::istream& in, Simd simd)
 {
     Reading r;
     Student_info s;
-    Plain_record plain;
+    Plain_records plain;
     Text_position at;
     bool first = true;
     for (;;) {
         Next got;
-        while ((got = read_next(in, plain, s, at)) == Next::plain) {
+        while ((got = read_next(in, plain, s, at, simd)) == Next::plain) {
             // A plain record is judged where it lies, in whole numbers but
             // at the pass mark itself, and only a failing student's name is
             // copied, into the report.
             first = false;
             if (r.idle_count != 0)
                 continue;
-            const std::uint64_t scaled = scaled_grade(plain);
-            double g;
-            if (scaled < pass_scaled)
-                add_thousandths_line(r.report, plain.name, static_cast<std::uint32_t>(2 * scaled));
-            else if (scaled == pass_scaled && failing_grade(plain, g))
-                add_line(r.report, plain.name, g);
+            for (std::size_t i = 0; i < plain.count; ++i) {
+                const Plain_record& record = plain.records[i];
+                const std::uint64_t scaled = scaled_grade(record);
+                double g;
+                if (scaled < pass_scaled)
+                    add_thousandths_line(
+                        r.report, record.name, static_cast<std::uint32_t>(2 * scaled));
+                else if (scaled == pass_scaled && failing_grade(record, g))
+                    add_line(r.report, record.name, g);
+            }
         }
         if (got == Next::none) {
             r.read_error = in.bad();
@@ -116,9 +120,9 @@ Reading read_class(std::istream& in)
     return r;
 }
 
-int report(std::istream& in, std::ostream& out, std::ostream& err)
+int report(std::istream& in, std::ostream& out, std::ostream& err, Simd simd)
 {
-    Reading r = read_class(in);
+    Reading r = read_class(in, simd);
     // What a failed read cut short may look complete: nothing is blamed.
     if (r.read_error)
         return say_failure(err, "read error", in.rdbuf());
@@ -151,8 +155,13 @@ int report(std::istream& in, std::ostream& out, std::ostream& err)
 
 int run(std::istream& in, std::ostream& out, std::ostream& err)
 {
+    return run(in, out, err, best_simd());
+}
+
+int run(std::istream& in, std::ostream& out, std::ostream& err, Simd simd)
+{
     try {
-        return report(in, out, err);
+        return report(in, out, err, simd);
     } catch (const std::bad_alloc&) {
         // Said with no memory of its own.
         err << message_prefix << "out of memory\n";

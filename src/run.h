@@ -7,6 +7,8 @@
 
 #include <iostream>
 
+#include "reader.h"
+
 namespace fails {
 
 // Reads student records from in and writes to out, in byte order of names,
@@ -19,6 +21,10 @@ namespace fails {
 // a failed write, and when memory runs out. A failed read must leave the
 // stream's buffer failing: a stream that ends after one is taken for whole.
 int run(std::istream& in, std::ostream& out, std::ostream& err);
+
+// The same run, its plain records read at the width simd, which this
+// processor must have (run uses best_simd()).
+int run(std::istream& in, std::ostream& out, std::ostream& err, Simd simd);
 
 }  // namespace fails
 

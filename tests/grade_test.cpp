@@ -134,7 +134,10 @@ std::string judged_apart(std::uint32_t midterm, std::uint32_t final,
                             thousandths,
                             put_thousandths(thousandths, static_cast<std::uint32_t>(2 * scaled)))
              : !b);
-    if (a == b && (!a || std::memcmp(&plain, &general, sizeof plain) == 0) && scaled_agrees)
+    std::uint64_t plain_bits, general_bits;
+    std::memcpy(&plain_bits, &plain, sizeof plain_bits);
+    std::memcpy(&general_bits, &general, sizeof general_bits);
+    if (a == b && (!a || plain_bits == general_bits) && scaled_agrees)
         return "";
     std::ostringstream why;
     why << midterm << " " << final << " [";

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -22,9 +23,13 @@ namespace fails {
 
 namespace {
 
+// Whether x and y are the same double, to the bit: -0 is not 0.
 bool same(double x, double y)
 {
-    return std::memcmp(&x, &y, sizeof x) == 0;
+    std::uint64_t a, b;
+    std::memcpy(&a, &x, sizeof a);
+    std::memcpy(&b, &y, sizeof b);
+    return a == b;
 }
 
 // A record that the plain reader takes or leaves to the general reading,
@@ -168,36 +173,59 @@ std::ostream& operator<<(std::ostream& os, const Got& g)
     return os << " (line " << g.line << ", " << g.consumed << " bytes consumed)";
 }
 
+// The widths this processor reads plain records at, and those it has not.
+std::vector<Simd> widths(bool had)
+{
+    std::vector<Simd> found;
+    for (const Simd w : {Simd::none, Simd::avx2, Simd::avx512})
+        if ((w <= best_simd()) == had)
+            found.push_back(w);
+    return found;
+}
+
+const char* width_name(Simd w)
+{
+    return w == Simd::none ? "none" : w == Simd::avx2 ? "avx2" : "avx512";
+}
+
 // Every record of text, through a buffer that shows it chunk bytes at a
-// time: by read_next, counting into plain those it reads on the plain
-// path, or by read_record alone, the general reading.
+// time: by read_next at the width given, counting into plain those it
+// reads on the plain path, or by read_record alone, the general reading.
 std::vector<Got> read_all(const std::string& text, std::size_t chunk, bool general,
-                          std::size_t& plain)
+                          std::size_t& plain, Simd width = Simd::none)
 {
     Chunked_buffer buffer(text, chunk);
     std::istream is(&buffer);
     std::vector<Got> got;
     Text_position at;
     Student_info s;
-    Plain_record r;
+    Plain_records batch;
     for (;;) {
+        const long long before = static_cast<long long>(is.tellg());
+        const std::uint64_t line = at.line;
         const Next next = general ? (read_record(is, s, at) ? Next::record : Next::none)
-                                  : read_next(is, r, s, at);
+                                  : read_next(is, batch, s, at, width);
         if (next == Next::none)
             return got;
-        Got g;
         if (next == Next::plain) {
-            ++plain;
-            g.name = std::string(r.name);
-            for (std::size_t i = 0; i < r.homework_count + 2; ++i)
-                g.grades.push_back(static_cast<double>(r.hundredths[i]) / 100);
-        } else {
-            g.name = s.name;
-            g.grades = {s.midterm, s.final};
-            g.grades.insert(g.grades.end(), s.homework.begin(), s.homework.end());
+            // One line a record, each where the next begins.
+            plain += batch.count;
+            for (std::size_t i = 0; i < batch.count; ++i) {
+                const Plain_record& r = batch.records[i];
+                Got g{std::string(r.name),
+                      {},
+                      line + i + 1,
+                      i + 1 < batch.count ? before + (batch.records[i + 1].name.data() -
+                                                      batch.records[0].name.data())
+                                          : static_cast<long long>(is.tellg())};
+                for (std::size_t k = 0; k < r.homework_count + 2; ++k)
+                    g.grades.push_back(static_cast<double>(r.hundredths[k]) / 100);
+                got.push_back(g);
+            }
+            continue;
         }
-        g.line = at.line;
-        g.consumed = static_cast<long long>(is.tellg());
+        Got g{s.name, {s.midterm, s.final}, at.line, static_cast<long long>(is.tellg())};
+        g.grades.insert(g.grades.end(), s.homework.begin(), s.homework.end());
         got.push_back(g);
     }
 }
@@ -256,31 +284,59 @@ std::vector<std::string> near_plain_records(std::uint64_t seed, int count)
     return records;
 }
 
-TEST(ReadNextTest, ReadsWhatTheGeneralReadingReadsAtEveryPlaceInABuffer)
+class ReadNextTest : public testing::TestWithParam<Simd> {};
+
+TEST_P(ReadNextTest, ReadsWhatTheGeneralReadingReadsAtEveryPlaceInABuffer)
 {
     // Each record follows another, so that it is not the first, at every
-    // place of a buffer of 96 bytes: its start, and so its end, shifted a
-    // byte at a time by the name of the record before it. Then, now and
-    // then, a record whose name may begin a numeral, and more records.
-    const std::size_t chunk = 96;
+    // place of a buffer of 96 bytes, near its end, and of a block of 64 in
+    // a buffer of 4,096: its start, and so its end, shifted a byte at a
+    // time by the name of the record before it. Then, now and then, a
+    // record whose name may begin a numeral, and more records, plain.
+    const Simd width = GetParam();
+    if (width > best_simd())
+        GTEST_SKIP() << "this processor has no " << width_name(width);
     std::size_t plain = 0, records = 0, i = 0;
+    std::string more;
+    for (int k = 0; k < 8; ++k)
+        more += "Zed" + std::to_string(k) + " 10 20 30 40\n";
     for (const std::string& under_test : near_plain_records(2026, 24)) {
         const std::string after =
             (++i % 5 == 0 ? "5x 1 2 3\n" : "") + std::string("Zed 10 20 30 40\n");
-        for (std::size_t offset = 0; offset < chunk; ++offset) {
-            const std::string text =
-                "P" + std::string(offset, 'x') + " 1 2 3\n" + under_test + after;
-            std::size_t unused = 0;
-            const std::vector<Got> general = read_all(text, chunk, true, unused);
-            const std::vector<Got> next = read_all(text, chunk, false, plain);
-            ASSERT_EQ(next, general) << "record " << testing::PrintToString(under_test) << " after "
-                                     << offset + 1 << " bytes of name";
-            records += general.size();
+        // A wide reading looks at 64 bytes and more at once: in the large
+        // buffer, with records enough after the one tested for that.
+        for (const std::size_t chunk : {96, 4096}) {
+            if (chunk == 4096 && width == Simd::none)
+                continue;
+            for (std::size_t offset = 0; offset < (chunk == 96 ? 96 : 64); ++offset) {
+                std::string text = "P" + std::string(offset, 'x');
+                text.append(" 1 2 3\n").append(under_test).append(after);
+                if (chunk != 96)
+                    text += more;
+                std::size_t unused = 0;
+                const std::vector<Got> general = read_all(text, chunk, true, unused);
+                const std::vector<Got> next = read_all(text, chunk, false, plain, width);
+                ASSERT_EQ(next, general)
+                    << "record " << testing::PrintToString(under_test) << " after " << offset + 1
+                    << " bytes of name, in " << chunk << " bytes";
+                records += general.size();
+            }
         }
     }
     // The plain path must have been taken, and not for every record.
     EXPECT_GT(plain, records / 50);
-    EXPECT_LT(plain, records / 2);
+    EXPECT_LT(plain, records);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, ReadNextTest,
+                         testing::Values(Simd::none, Simd::avx2, Simd::avx512),
+                         [](const testing::TestParamInfo<Simd>& w) { return width_name(w.param); });
+
+TEST(ReadNextTest, SaysWhichWidthsItCannotTest)
+{
+    for (const Simd w : widths(false))
+        std::cout << "reader_test: this processor has no " << width_name(w) << ": not tested\n";
+    EXPECT_FALSE(widths(true).empty());
 }
 
 TEST(ReadNextTest, NamesTheRecordThatCannotBeRead)
@@ -288,9 +344,9 @@ TEST(ReadNextTest, NamesTheRecordThatCannotBeRead)
     std::istringstream is("Ann 50 60 70\nBob 1 2 3\nCid x 1 2\n");
     Text_position at;
     Student_info s;
-    Plain_record r;
+    Plain_records r;
     std::vector<Next> got;
-    for (Next n; (n = read_next(is, r, s, at)) != Next::none;)
+    for (Next n; (n = read_next(is, r, s, at, best_simd())) != Next::none;)
         got.push_back(n);
     EXPECT_EQ(got, (std::vector<Next>{Next::plain, Next::record}));
     EXPECT_EQ(s.name, "Cid");
@@ -299,8 +355,8 @@ TEST(ReadNextTest, NamesTheRecordThatCannotBeRead)
 
     std::istringstream blank("Ann 50 60 70\n  \n");
     Student_info t{"old", 0, 0, {}};
-    EXPECT_EQ(read_next(blank, r, t, at), Next::record);
-    EXPECT_EQ(read_next(blank, r, t, at), Next::none);
+    EXPECT_EQ(read_next(blank, r, t, at, best_simd()), Next::record);
+    EXPECT_EQ(read_next(blank, r, t, at, best_simd()), Next::none);
     EXPECT_EQ(t.name, "");
 }
 

@@ -406,43 +406,62 @@ private:
     std::string prefix_;
 };
 
-// The run over text shown chunk bytes at a time (0: one at a time).
-Outcome program_run(const std::string& text, std::size_t chunk)
+// The run over text shown chunk bytes at a time (0: one at a time), its
+// plain records read at the width given.
+Outcome program_run(const std::string& text, std::size_t chunk, Simd width)
 {
     Chunked_buffer buffer(text, chunk);
     std::istream in(&buffer);
     std::ostringstream out, err;
-    const int status = run(in, out, err);
+    const int status = run(in, out, err, width);
     return Outcome{out.str(), err.str(), status};
 }
 
-TEST(RunTest, WritesWhatThePlainWayWritesOnRandomClasses)
+const char* width_name(Simd w)
 {
+    return w == Simd::none ? "none" : w == Simd::avx2 ? "avx2" : "avx512";
+}
+
+// The run at every width the processor has reads plain records at.
+class ReferenceRunTest : public testing::TestWithParam<Simd> {};
+
+TEST_P(ReferenceRunTest, WritesWhatThePlainWayWritesOnRandomClasses)
+{
+    const Simd width = GetParam();
+    if (width > best_simd())
+        GTEST_SKIP() << "this processor has no " << width_name(width);
     Random_class random(2026);
     for (int round = 0; round < 400; ++round) {
         const std::string text =
             random.make(1 + static_cast<std::size_t>(round % 60), round % 101, round % 3 == 0);
         const Outcome want = reference_run(text);
         const std::size_t chunk = round % 4 == 0 ? 0 : static_cast<std::size_t>(round % 97) * 8;
-        const Outcome got = round % 2 == 0 ? program_run(text, chunk) : program_run(text, 1 << 20);
+        const Outcome got = program_run(text, round % 2 == 0 ? chunk : 1 << 20, width);
         ASSERT_EQ(got.out, want.out) << "round " << round << ":\n" << text;
         ASSERT_EQ(got.err, want.err) << "round " << round << ":\n" << text;
         ASSERT_EQ(got.status, want.status) << "round " << round << ":\n" << text;
     }
 }
 
-TEST(RunTest, WritesWhatThePlainWayWritesOnManyFailingStudents)
+TEST_P(ReferenceRunTest, WritesWhatThePlainWayWritesOnManyFailingStudents)
 {
     // More failing students whose names share a first byte than the sort
     // takes through its room: it splits them in place first.
+    const Simd width = GetParam();
+    if (width > best_simd())
+        GTEST_SKIP() << "this processor has no " << width_name(width);
     Random_class random(7);
     const std::string text = random.make(70000, 100, false, "S");
     const Outcome want = reference_run(text);
-    const Outcome got = program_run(text, 1 << 16);
+    const Outcome got = program_run(text, 1 << 16, width);
     EXPECT_EQ(got.status, want.status);
     EXPECT_EQ(got.err, want.err);
     EXPECT_TRUE(got.out == want.out) << "the reports differ";
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, ReferenceRunTest,
+                         testing::Values(Simd::none, Simd::avx2, Simd::avx512),
+                         [](const testing::TestParamInfo<Simd>& w) { return width_name(w.param); });
 
 }  // namespace
 
