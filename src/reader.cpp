@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The reader: a class file's records, the plain ones read in one pass over
-// their bytes where they lie, the others in place or field by field.
+// The reader: a class file's records, the plain ones read where they lie,
+// 64 bytes at a time where the processor can or a byte at a time, the
+// others in place or field by field.
 
 #include "reader.h"
 
-#include <array>
 #include <cstring>
 #include <iterator>
 
