@@ -332,84 +332,27 @@ FAILS_TARGET_AVX2 inline __m256i avx2_grade_pair(const char* p, std::uint64_t& a
     }
     const __m256i text = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + a[1] - 6),
                                              reinterpret_cast<const __m128i*>(p + a[0] - 6));
-    const __m256i lanes = _mm256_shuffle_epi8(text,
-                                              _mm256_setr_epi8(0,
-                                                               1,
-                                                               2,
-                                                               3,
-                                                               4,
-                                                               5,
-                                                               7,
-                                                               8,
-                                                               -1,
-                                                               -1,
-                                                               -1,
-                                                               -1,
-                                                               -1,
-                                                               -1,
-                                                               -1,
-                                                               -1,
-                                                               0,
-                                                               1,
-                                                               2,
-                                                               3,
-                                                               4,
-                                                               5,
-                                                               7,
-                                                               8,
-                                                               -1,
-                                                               -1,
-                                                               -1,
-                                                               -1,
-                                                               -1,
-                                                               -1,
-                                                               -1,
-                                                               -1));
+    // Each half alike: the 6 bytes before the anchor, then the 2 after it.
+    const __m256i lanes =
+        _mm256_shuffle_epi8(text,
+                            _mm256_broadcastsi128_si256(_mm_setr_epi8(
+                                0, 1, 2, 3, 4, 5, 7, 8, -1, -1, -1, -1, -1, -1, -1, -1)));
     const __m256i d = _mm256_sub_epi8(lanes, _mm256_set1_epi8('0'));
     const __m256i keep =
         _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(grade_places.keep[places[1]]),
                             reinterpret_cast<const __m128i*>(grade_places.keep[places[0]]));
     const __m256i is_digit = _mm256_cmpeq_epi8(_mm256_min_epu8(d, _mm256_set1_epi8(9)), d);
     const __m256i digit_values = _mm256_and_si256(_mm256_and_si256(keep, is_digit), d);
-    const __m256i pairs = _mm256_maddubs_epi16(digit_values,
-                                               _mm256_setr_epi8(10,
-                                                                1,
-                                                                10,
-                                                                1,
-                                                                10,
-                                                                1,
-                                                                10,
-                                                                1,
-                                                                0,
-                                                                0,
-                                                                0,
-                                                                0,
-                                                                0,
-                                                                0,
-                                                                0,
-                                                                0,
-                                                                10,
-                                                                1,
-                                                                10,
-                                                                1,
-                                                                10,
-                                                                1,
-                                                                10,
-                                                                1,
-                                                                0,
-                                                                0,
-                                                                0,
-                                                                0,
-                                                                0,
-                                                                0,
-                                                                0,
-                                                                0));
+    const __m256i pairs =
+        _mm256_maddubs_epi16(digit_values,
+                             _mm256_broadcastsi128_si256(_mm_setr_epi8(
+                                 10, 1, 10, 1, 10, 1, 10, 1, 0, 0, 0, 0, 0, 0, 0, 0)));
     const __m256i fours = _mm256_madd_epi16(
-        pairs, _mm256_setr_epi16(100, 1, 100, 1, 0, 0, 0, 0, 100, 1, 100, 1, 0, 0, 0, 0));
+        pairs, _mm256_broadcastsi128_si256(_mm_setr_epi16(100, 1, 100, 1, 0, 0, 0, 0)));
     // Each half's two numbers of 4 digits, as 16 bits, made one of 8.
     return _mm256_madd_epi16(
         _mm256_packus_epi32(fours, fours),
-        _mm256_setr_epi16(10000, 1, 0, 0, 0, 0, 0, 0, 10000, 1, 0, 0, 0, 0, 0, 0));
+        _mm256_broadcastsi128_si256(_mm_setr_epi16(10000, 1, 0, 0, 0, 0, 0, 0)));
 }
 
 // Reads plain records as plain_records_one_by_one does, a record of up to
