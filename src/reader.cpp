@@ -277,7 +277,7 @@ inline Record_shape record_shape(const Byte_marks& m)
     r.starts = grades & ~spaces & spaces << 1;
     const std::uint64_t after_point = points << 2;
     std::uint64_t bad = (low & ~spaces) | (grades & ~(digits | points | spaces)) |
-                        (spaces & spaces >> 1) | (spaces >> (r.size - 1) & 1) |
+                        (spaces & spaces >> 1) | (spaces >> ((r.size - 1) & 63) & 1) |
                         (points & r.starts) | (points << 1 & ~digits) |
                         (after_point & ~(digits | ends)) | ((after_point & digits) << 1 & ~ends);
     // No more than 6 digits before a point.

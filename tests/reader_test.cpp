@@ -292,7 +292,8 @@ TEST_P(ReadNextTest, ReadsWhatTheGeneralReadingReadsAtEveryPlaceInABuffer)
     // place of a buffer of 96 bytes, near its end, and of a block of 64 in
     // a buffer of 4,096: its start, and so its end, shifted a byte at a
     // time by the name of the record before it. Then, now and then, a
-    // record whose name may begin a numeral, and more records, plain.
+    // record whose name may begin a numeral or whose list ends in a sign,
+    // and more records, plain.
     const Simd width = GetParam();
     if (width > best_simd())
         GTEST_SKIP() << "this processor has no " << width_name(width);
@@ -301,11 +302,14 @@ TEST_P(ReadNextTest, ReadsWhatTheGeneralReadingReadsAtEveryPlaceInABuffer)
     for (int k = 0; k < 8; ++k)
         more += "Zed" + std::to_string(k) + " 10 20 30 40\n";
     for (const std::string& under_test : near_plain_records(2026, 24)) {
-        const std::string after =
-            (++i % 5 == 0 ? "5x 1 2 3\n" : "") + std::string("Zed 10 20 30 40\n");
+        // A list that ends in a lone sign leaves the reading at the end of
+        // its line: the next read begins with a line end.
+        ++i;
+        const std::string after = std::string(i % 5 == 0 ? "5x 1 2 3\n" : "") +
+                                  (i % 7 == 0 ? "Yan 1 2 3 -\n" : "") + "Zed 10 20 30 40\n";
         // A wide reading looks at 64 bytes and more at once: in the large
         // buffer, with records enough after the one tested for that.
-        for (const std::size_t chunk : {96, 4096}) {
+        for (const std::size_t chunk : {std::size_t{96}, std::size_t{4096}}) {
             if (chunk == 4096 && width == Simd::none)
                 continue;
             for (std::size_t offset = 0; offset < (chunk == 96 ? 96 : 64); ++offset) {
