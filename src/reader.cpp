@@ -292,21 +292,20 @@ inline Record_shape record_shape(const Byte_marks& m)
 }
 
 // Which of a grade's 8 places hold its digits, for each count of whole
-// digits (1 to 6) and whether a point anchors it: the 6 whole places from
-// 6 - count on, and the 2 decimals where there is a point (those that are
-// digits).
+// digits (0, past the grades, to 6) and whether a point anchors it: the 6
+// whole places from 6 - count on, and the 2 decimals where there is a
+// point.
 struct Grade_places {
-    alignas(16) unsigned char keep[12][16];
+    alignas(16) unsigned char keep[14][16];
 };
 
 constexpr Grade_places make_grade_places()
 {
     Grade_places t{};
-    for (int whole = 1; whole <= 6; ++whole)
+    for (int whole = 0; whole <= 6; ++whole)
         for (int point = 0; point <= 1; ++point)
             for (int i = 0; i < 8; ++i)
-                t.keep[(whole - 1) * 2 + point][i] =
-                    (i < 6 ? i >= 6 - whole : point == 1) ? 0xFF : 0;
+                t.keep[whole * 2 + point][i] = (i < 6 ? i >= 6 - whole : point == 1) ? 0xFF : 0;
     return t;
 }
 
@@ -322,13 +321,13 @@ FAILS_TARGET_AVX2 inline __m256i avx2_grade_pair(const char* p, std::uint64_t& a
 {
     unsigned a[2], places[2];
     for (int k = 0; k < 2; ++k) {
-        a[k] = static_cast<unsigned>(__builtin_ctzll(anchors | std::uint64_t{1} << 63));
-        const unsigned s = static_cast<unsigned>(__builtin_ctzll(starts | std::uint64_t{1} << 63));
-        anchors &= anchors - 1;
-        starts &= starts - 1;
-        // Past the grades, anything within the table: the lane is not used.
-        const unsigned whole = a[k] - s - 1 < 6 ? a[k] - s : 1;
-        places[k] = (whole - 1) * 2 + static_cast<unsigned>(points >> (a[k] & 63) & 1);
+        // Past the grades both are 64, and the lane, not used, reads 64
+        // bytes on.
+        a[k] = static_cast<unsigned>(_tzcnt_u64(anchors));
+        const auto s = static_cast<unsigned>(_tzcnt_u64(starts));
+        anchors = _blsr_u64(anchors);
+        starts = _blsr_u64(starts);
+        places[k] = (a[k] - s) * 2 + static_cast<unsigned>(points >> (a[k] & 63) & 1);
     }
     const __m256i text = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + a[1] - 6),
                                              reinterpret_cast<const __m128i*>(p + a[0] - 6));
@@ -337,12 +336,13 @@ FAILS_TARGET_AVX2 inline __m256i avx2_grade_pair(const char* p, std::uint64_t& a
         _mm256_shuffle_epi8(text,
                             _mm256_broadcastsi128_si256(_mm_setr_epi8(
                                 0, 1, 2, 3, 4, 5, 7, 8, -1, -1, -1, -1, -1, -1, -1, -1)));
-    const __m256i d = _mm256_sub_epi8(lanes, _mm256_set1_epi8('0'));
+    // A grade's bytes are digits, its point, or what ends it (a space, a
+    // line feed), which the subtraction, saturated at 0, makes 0.
+    const __m256i d = _mm256_subs_epu8(lanes, _mm256_set1_epi8('0'));
     const __m256i keep =
         _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(grade_places.keep[places[1]]),
                             reinterpret_cast<const __m128i*>(grade_places.keep[places[0]]));
-    const __m256i is_digit = _mm256_cmpeq_epi8(_mm256_min_epu8(d, _mm256_set1_epi8(9)), d);
-    const __m256i digit_values = _mm256_and_si256(_mm256_and_si256(keep, is_digit), d);
+    const __m256i digit_values = _mm256_and_si256(keep, d);
     const __m256i pairs =
         _mm256_maddubs_epi16(digit_values,
                              _mm256_broadcastsi128_si256(_mm_setr_epi8(
@@ -392,22 +392,28 @@ FAILS_TARGET_AVX2 std::size_t plain_records_avx2(const char* p, const char* e, P
             break;
         Plain_record& out_r = out[n];
         std::uint64_t anchors = r.anchors, starts = r.starts;
-        std::uint32_t lowest = UINT32_MAX;
+        __m128i least = _mm_set1_epi32(-1);
+        const __m128i last = _mm_set1_epi32(static_cast<int>(r.fields) - 1);
         // Four grades at a time: the midterm, the final and two homework
         // grades first, then four homework grades at a time.
         for (unsigned k = 0; k < r.fields; k += 4) {
             const __m256i first = avx2_grade_pair(p, anchors, starts, m.points);
             const __m256i second = avx2_grade_pair(p, anchors, starts, m.points);
-            const std::uint32_t v[4] = {
-                static_cast<std::uint32_t>(_mm256_extract_epi32(first, 0)),
-                static_cast<std::uint32_t>(_mm256_extract_epi32(first, 4)),
-                static_cast<std::uint32_t>(_mm256_extract_epi32(second, 0)),
-                static_cast<std::uint32_t>(_mm256_extract_epi32(second, 4))};
-            for (unsigned i = 0; i < 4; ++i) {
-                out_r.hundredths[k + i] = v[i];
-                lowest = k + i >= 2 && k + i < r.fields && v[i] < lowest ? v[i] : lowest;
-            }
+            // The four numbers, in the first dword of each half of each,
+            // in the grades' order.
+            const __m128i four = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+                _mm256_unpacklo_epi32(first, second), _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out_r.hundredths + k), four);
+            // The homework grades among them, the others made the most.
+            const __m128i slot =
+                _mm_add_epi32(_mm_set1_epi32(static_cast<int>(k)), _mm_setr_epi32(0, 1, 2, 3));
+            const __m128i other =
+                _mm_or_si128(_mm_cmpgt_epi32(_mm_set1_epi32(2), slot), _mm_cmpgt_epi32(slot, last));
+            least = _mm_min_epu32(least, _mm_or_si128(four, other));
         }
+        least = _mm_min_epu32(least, _mm_shuffle_epi32(least, 0x4E));
+        least = _mm_min_epu32(least, _mm_shuffle_epi32(least, 0xB1));
+        const auto lowest = static_cast<std::uint32_t>(_mm_cvtsi128_si32(least));
         out_r.name = std::string_view(p, r.name_size);
         out_r.homework_count = r.fields - 2;
         out_r.lowest_homework = lowest;
