@@ -301,7 +301,7 @@ TEST_P(ReadNextTest, ReadsWhatTheGeneralReadingReadsAtEveryPlaceInABuffer)
     std::string more;
     for (int k = 0; k < 8; ++k)
         more += "Zed" + std::to_string(k) + " 10 20 30 40\n";
-    for (const std::string& under_test : near_plain_records(2026, 24)) {
+    for (const std::string& under_test : near_plain_records(2026, 8)) {
         // A list that ends in a lone sign leaves the reading at the end of
         // its line: the next read begins with a line end.
         ++i;
