@@ -151,7 +151,7 @@ package:
 # RELEASE_TESTED=no, for a release made again to be compared with one).
 release:
 	$(call needs,build test package cross windows wasm page browser)
-	$(call configure_and_build,dev)
+	$(call configure_and_build,dev,$(if $(filter no,$(RELEASE_TESTED)),fails fails_hard_class fails_docs))
 	$(call configure_and_build,release)
 	$(call configure_and_build,page,fails_page_folder)
 	@JOBS=$(JOBS) FAILS_WERROR=$(FAILS_WERROR) tools/release $(if $(filter no,$(RELEASE_TESTED)),--untested) build build-release
