@@ -261,6 +261,8 @@ struct Record_shape {
     unsigned size, name_size, fields;
     std::uint64_t anchors, starts;
     bool plain;
+    // Whether a grade has 6 whole digits.
+    bool six_whole;
 };
 
 inline Record_shape record_shape(const Byte_marks& m)
@@ -283,7 +285,9 @@ inline Record_shape record_shape(const Byte_marks& m)
     // No more than 6 digits before a point.
     const std::uint64_t run = digits & grades;
     const std::uint64_t two = run & run >> 1, four = two & two >> 2;
-    bad |= four & two >> 4 & run >> 6;
+    const std::uint64_t six = four & two >> 4;
+    bad |= six & run >> 6;
+    r.six_whole = six != 0;
     r.fields = static_cast<unsigned>(__builtin_popcountll(r.starts));
     r.anchors = points | (ends & ~(ends & (after_point | points << 3)));
     r.plain = m.feeds != 0 && bad == 0 && r.name_size != 0 && r.name_size < r.size &&
@@ -291,82 +295,70 @@ inline Record_shape record_shape(const Byte_marks& m)
     return r;
 }
 
-// Which of a grade's 8 places hold its digits, for each count of whole
-// digits (0, past the grades, to 6) and whether a point anchors it: the 6
-// whole places from 6 - count on, and the 2 decimals where there is a
-// point.
-struct Grade_places {
-    alignas(16) unsigned char keep[14][16];
-};
-
-constexpr Grade_places make_grade_places()
+// The 8 bytes that hold each of 4 grades of the record at p, from 5
+// before its anchor (the next of anchors, taken off) to 2 after it: its 5
+// whole places, its point or end, its 2 decimals; each grade a 64-bit
+// lane, in the grades' order.
+FAILS_TARGET_AVX2 inline __m256i avx2_grade_texts(const char* p, std::uint64_t& anchors)
 {
-    Grade_places t{};
-    for (int whole = 0; whole <= 6; ++whole)
-        for (int point = 0; point <= 1; ++point)
-            for (int i = 0; i < 8; ++i)
-                t.keep[whole * 2 + point][i] = (i < 6 ? i >= 6 - whole : point == 1) ? 0xFF : 0;
-    return t;
+    const char* at[4];
+    for (auto& a : at) {
+        // Past the grades the anchor is 64: the lane, not used, reads past
+        // the record, in the block.
+        a = p + _tzcnt_u64(anchors) - 5;
+        anchors = _blsr_u64(anchors);
+    }
+    const auto pair = [](const char* low, const char* high) FAILS_TARGET_AVX2 {
+        return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(low)),
+                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(high)));
+    };
+    return _mm256_set_m128i(pair(at[2], at[3]), pair(at[0], at[1]));
 }
 
-constexpr Grade_places grade_places = make_grade_places();
-
-// The hundredths of the next two grades of the record at p, anchored at
-// the next two of anchors, begun at the next two of starts (each taken
-// off): each grade's 16 bytes loaded from 6 before its anchor, its 6
-// whole places and its 2 decimals laid out in a 16-byte half, and read
-// as a number of 8 digits.
-FAILS_TARGET_AVX2 inline __m256i avx2_grade_pair(const char* p, std::uint64_t& anchors,
-                                                 std::uint64_t& starts, std::uint64_t points)
+// The hundredths of the 4 grades of avx2_grade_texts as two numbers in
+// each lane: 1000 times the first and the second are the grade. A
+// grade's whole digits are those after the last byte before its anchor
+// that is no digit (a space, or what ends the grade before it); its
+// decimals, the digits after its point.
+FAILS_TARGET_AVX2 inline __m256i avx2_grade_halves(__m256i text)
 {
-    unsigned a[2], places[2];
-    for (int k = 0; k < 2; ++k) {
-        // Past the grades both are 64, and the lane, not used, reads 64
-        // bytes on.
-        a[k] = static_cast<unsigned>(_tzcnt_u64(anchors));
-        const auto s = static_cast<unsigned>(_tzcnt_u64(starts));
-        anchors = _blsr_u64(anchors);
-        starts = _blsr_u64(starts);
-        places[k] = (a[k] - s) * 2 + static_cast<unsigned>(points >> (a[k] & 63) & 1);
-    }
-    const __m256i text = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + a[1] - 6),
-                                             reinterpret_cast<const __m128i*>(p + a[0] - 6));
-    // Each half alike: the 6 bytes before the anchor, then the 2 after it.
-    const __m256i lanes =
-        _mm256_shuffle_epi8(text,
-                            _mm256_broadcastsi128_si256(_mm_setr_epi8(
-                                0, 1, 2, 3, 4, 5, 7, 8, -1, -1, -1, -1, -1, -1, -1, -1)));
-    // A grade's bytes are digits, its point, or what ends it (a space, a
-    // line feed), which the subtraction, saturated at 0, makes 0.
-    const __m256i d = _mm256_subs_epu8(lanes, _mm256_set1_epi8('0'));
+    const __m256i whole_places = _mm256_set1_epi64x(0x000000FFFFFFFFFFLL);
+    const __m256i decimal_places =
+        _mm256_set1_epi64x(static_cast<long long>(0xFFFF000000000000ULL));
+    const __m256i d = _mm256_sub_epi8(text, _mm256_set1_epi8('0'));
+    const __m256i digits = _mm256_cmpeq_epi8(_mm256_min_epu8(d, _mm256_set1_epi8(9)), d);
+    // Each whole place at or before one that holds no digit is dropped:
+    // the place before the anchor holds one, so the last that holds none
+    // is at most 3 places after the first.
+    __m256i dropped = _mm256_andnot_si256(digits, whole_places);
+    dropped = _mm256_or_si256(dropped, _mm256_srli_epi64(dropped, 8));
+    dropped = _mm256_or_si256(dropped, _mm256_srli_epi64(dropped, 16));
+    const __m256i point = _mm256_cmpeq_epi8(text, _mm256_set1_epi8('.'));
+    const __m256i after_point =
+        _mm256_or_si256(_mm256_slli_epi64(point, 8), _mm256_slli_epi64(point, 16));
     const __m256i keep =
-        _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(grade_places.keep[places[1]]),
-                            reinterpret_cast<const __m128i*>(grade_places.keep[places[0]]));
-    const __m256i digit_values = _mm256_and_si256(keep, d);
-    const __m256i pairs =
-        _mm256_maddubs_epi16(digit_values,
-                             _mm256_broadcastsi128_si256(_mm_setr_epi8(
-                                 10, 1, 10, 1, 10, 1, 10, 1, 0, 0, 0, 0, 0, 0, 0, 0)));
-    const __m256i fours = _mm256_madd_epi16(
-        pairs, _mm256_broadcastsi128_si256(_mm_setr_epi16(100, 1, 100, 1, 0, 0, 0, 0)));
-    // Each half's two numbers of 4 digits, as 16 bits, made one of 8.
-    return _mm256_madd_epi16(
-        _mm256_packus_epi32(fours, fours),
-        _mm256_broadcastsi128_si256(_mm_setr_epi16(10000, 1, 0, 0, 0, 0, 0, 0)));
+        _mm256_or_si256(_mm256_andnot_si256(dropped, whole_places),
+                        _mm256_and_si256(_mm256_and_si256(after_point, digits), decimal_places));
+    const __m256i values = _mm256_and_si256(d, keep);
+    // Places 10^6 to 10^3 in the first number, 10^2 to 10^0 in the second.
+    const __m256i pairs = _mm256_maddubs_epi16(
+        values, _mm256_set1_epi64x(static_cast<long long>(0x010A0001010A010AULL)));
+    return _mm256_madd_epi16(pairs, _mm256_set1_epi64x(0x0001006400010064LL));
 }
 
 // Reads plain records as plain_records_one_by_one does, a record of up to
-// 64 bytes at a time: its bytes told apart at once, its grades read two
-// at a time, each aligned on its point (or on its end, where it has none).
-// A record that holds more than 16 grades, or is not plain, stops it; so
-// does one that begins fewer than 8 bytes into the characters buffered,
-// whose grades are read from before it.
+// 64 bytes at a time: its bytes told apart at once, its grades read eight
+// at a time from the 8 bytes about each one's point (or end, where it has
+// none). A record that holds more than 16 grades, or a grade of 6 whole
+// digits, or is not plain, stops it; so does one that begins fewer than 8
+// bytes into the characters buffered, whose grades are read from before
+// it.
 FAILS_TARGET_AVX2 std::size_t plain_records_avx2(const char* p, const char* e, Plain_record* out,
                                                  std::size_t max, const char*& end)
 {
     std::size_t n = 0;
-    // A record's 64 bytes, and 16 from 6 before its last byte, lie in the
-    // block.
+    // A record's 64 bytes, and the 8 about an anchor past them, lie in
+    // the block.
     while (n < max && e - p > 80) {
         Byte_marks m{};
         for (int half = 0; half < 2; ++half) {
@@ -388,32 +380,35 @@ FAILS_TARGET_AVX2 std::size_t plain_records_avx2(const char* p, const char* e, P
         }
         const Record_shape r = record_shape(m);
         const char next = p[r.size + 1];
-        if (!r.plain || is_space(next) || may_begin_numeral(next))
+        if (!r.plain || r.six_whole || is_space(next) || may_begin_numeral(next))
             break;
         Plain_record& out_r = out[n];
-        std::uint64_t anchors = r.anchors, starts = r.starts;
-        __m128i least = _mm_set1_epi32(-1);
-        const __m128i last = _mm_set1_epi32(static_cast<int>(r.fields) - 1);
-        // Four grades at a time: the midterm, the final and two homework
-        // grades first, then four homework grades at a time.
-        for (unsigned k = 0; k < r.fields; k += 4) {
-            const __m256i first = avx2_grade_pair(p, anchors, starts, m.points);
-            const __m256i second = avx2_grade_pair(p, anchors, starts, m.points);
-            // The four numbers, in the first dword of each half of each,
-            // in the grades' order.
-            const __m128i four = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
-                _mm256_unpacklo_epi32(first, second), _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out_r.hundredths + k), four);
+        std::uint64_t anchors = r.anchors;
+        __m256i least = _mm256_set1_epi32(-1);
+        const __m256i last = _mm256_set1_epi32(static_cast<int>(r.fields) - 1);
+        // Eight grades at a time: the midterm, the final and six homework
+        // grades first, then eight homework grades.
+        for (unsigned k = 0; k < r.fields; k += 8) {
+            const __m256i first = avx2_grade_halves(avx2_grade_texts(p, anchors));
+            const __m256i second = avx2_grade_halves(avx2_grade_texts(p, anchors));
+            // The 8 grades, each half of each made one number, in order.
+            const __m256i eight =
+                _mm256_permutevar8x32_epi32(_mm256_madd_epi16(_mm256_packus_epi32(first, second),
+                                                              _mm256_set1_epi32(0x000103E8)),
+                                            _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out_r.hundredths + k), eight);
             // The homework grades among them, the others made the most.
-            const __m128i slot =
-                _mm_add_epi32(_mm_set1_epi32(static_cast<int>(k)), _mm_setr_epi32(0, 1, 2, 3));
-            const __m128i other =
-                _mm_or_si128(_mm_cmpgt_epi32(_mm_set1_epi32(2), slot), _mm_cmpgt_epi32(slot, last));
-            least = _mm_min_epu32(least, _mm_or_si128(four, other));
+            const __m256i slot = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(k)),
+                                                  _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            const __m256i other = _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(2), slot),
+                                                  _mm256_cmpgt_epi32(slot, last));
+            least = _mm256_min_epu32(least, _mm256_or_si256(eight, other));
         }
-        least = _mm_min_epu32(least, _mm_shuffle_epi32(least, 0x4E));
-        least = _mm_min_epu32(least, _mm_shuffle_epi32(least, 0xB1));
-        const auto lowest = static_cast<std::uint32_t>(_mm_cvtsi128_si32(least));
+        __m128i low =
+            _mm_min_epu32(_mm256_castsi256_si128(least), _mm256_extracti128_si256(least, 1));
+        low = _mm_min_epu32(low, _mm_shuffle_epi32(low, 0x4E));
+        low = _mm_min_epu32(low, _mm_shuffle_epi32(low, 0xB1));
+        const auto lowest = static_cast<std::uint32_t>(_mm_cvtsi128_si32(low));
         out_r.name = std::string_view(p, r.name_size);
         out_r.homework_count = r.fields - 2;
         out_r.lowest_homework = lowest;

@@ -230,10 +230,10 @@ std::vector<Got> read_all(const std::string& text, std::size_t chunk, bool gener
     }
 }
 
-// Records plain and near it: random plain ones, with names of 1 to 20
-// bytes and 2 to 35 grades of 1 to 6 digits and 0 to 2 decimals; and each
-// of them again with every whitespace byte, or two spaces, after every
-// field, and with every field of 0 or 7 digits or 3 decimals.
+// Records plain and near it: two with the widest grades and the narrowest
+// (of 6 whole digits and of 5), then random plain ones, with names of 1 to 20 bytes and 2 to 35
+// grades of 1 to 6 digits and 0 to 2 decimals; and each of them again with every whitespace byte,
+// or two spaces, after every field, and with every field of 0 or 7 digits or 3 decimals.
 std::vector<std::string> near_plain_records(std::uint64_t seed, int count)
 {
     std::mt19937_64 rng(seed);
@@ -250,9 +250,13 @@ std::vector<std::string> near_plain_records(std::uint64_t seed, int count)
         std::vector<std::string> fields(1, std::string(1, "ABCMZabz\xc3"[below(8)]));
         for (std::size_t n = below(20); n > 0; --n)
             fields[0] += name_bytes[below(sizeof name_bytes - 1)];
+        if (r == 0)
+            fields = {"Wide", "999999.99", "123456", "0.5", "100000.1", "7", "0.05"};
+        if (r == 1)
+            fields = {"Five", "99999.99", "12345", "4", "100.5", "6", "0.05", "321", "7"};
         // Grades mostly of 1 or 2 digits and no decimals, as class files
         // have them.
-        for (std::size_t n = 2 + below(below(4) == 0 ? 34 : 5); n > 0; --n) {
+        for (std::size_t n = r < 2 ? 0 : 2 + below(below(4) == 0 ? 34 : 5); n > 0; --n) {
             std::string grade = digits(below(3) == 0 ? 1 + below(6) : 1 + below(2));
             const std::size_t decimals = below(2) == 0 ? 0 : below(3);
             fields.push_back(decimals == 0 ? grade : grade + "." + digits(decimals));
