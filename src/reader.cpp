@@ -640,7 +640,7 @@ std::size_t read_plain_records(std::istream& is, Plain_records& batch, std::uint
         n = plain_records_avx512(start, e, batch.records, max, end);
         break;
     case Simd::avx2:
-        // Its grades are read from 6 bytes before each: the first record
+        // Its grades are read from 5 bytes before each: the first record
         // of the characters buffered is read a byte at a time.
         if (start - Get_area::begin(sb) < 8 &&
             plain_records_one_by_one(start, e, batch.records, 1, end) == 1)

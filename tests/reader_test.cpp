@@ -154,6 +154,7 @@ TEST(ReadRecordTest, KeepsTheLineWhereEachRecordBegins)
 struct Got {
     std::string name;
     std::vector<double> grades;
+    double lowest_homework;
     std::uint64_t line;
     long long consumed;
 };
@@ -161,7 +162,7 @@ struct Got {
 bool operator==(const Got& a, const Got& b)
 {
     return a.name == b.name && a.line == b.line && a.consumed == b.consumed &&
-           a.grades.size() == b.grades.size() &&
+           same(a.lowest_homework, b.lowest_homework) && a.grades.size() == b.grades.size() &&
            std::equal(a.grades.begin(), a.grades.end(), b.grades.begin(), same);
 }
 
@@ -170,7 +171,8 @@ std::ostream& operator<<(std::ostream& os, const Got& g)
     os << "'" << g.name << "'";
     for (double x : g.grades)
         os << ' ' << x;
-    return os << " (line " << g.line << ", " << g.consumed << " bytes consumed)";
+    return os << " (lowest homework " << g.lowest_homework << ", line " << g.line << ", "
+              << g.consumed << " bytes consumed)";
 }
 
 // The widths this processor reads plain records at, and those it has not.
@@ -214,6 +216,7 @@ std::vector<Got> read_all(const std::string& text, std::size_t chunk, bool gener
                 const Plain_record& r = batch.records[i];
                 Got g{std::string(r.name),
                       {},
+                      static_cast<double>(r.lowest_homework) / 100,
                       line + i + 1,
                       i + 1 < batch.count ? before + (batch.records[i + 1].name.data() -
                                                       batch.records[0].name.data())
@@ -224,14 +227,17 @@ std::vector<Got> read_all(const std::string& text, std::size_t chunk, bool gener
             }
             continue;
         }
-        Got g{s.name, {s.midterm, s.final}, at.line, static_cast<long long>(is.tellg())};
+        const double lowest =
+            s.homework.empty() ? -1 : *std::min_element(s.homework.begin(), s.homework.end());
+        Got g{s.name, {s.midterm, s.final}, lowest, at.line, static_cast<long long>(is.tellg())};
         g.grades.insert(g.grades.end(), s.homework.begin(), s.homework.end());
         got.push_back(g);
     }
 }
 
-// Records plain and near it: two with the widest grades and the narrowest
-// (of 6 whole digits and of 5), then random plain ones, with names of 1 to 20 bytes and 2 to 35
+// Records plain and near it: one of the most grades a wide reading takes
+// (16, the lowest last), two with the widest grades and the narrowest (of
+// 6 whole digits and of 5), then random plain ones, with names of 1 to 20 bytes and 2 to 35
 // grades of 1 to 6 digits and 0 to 2 decimals; and each of them again with every whitespace byte,
 // or two spaces, after every field, and with every field of 0 or 7 digits or 3 decimals.
 std::vector<std::string> near_plain_records(std::uint64_t seed, int count)
@@ -250,13 +256,18 @@ std::vector<std::string> near_plain_records(std::uint64_t seed, int count)
         std::vector<std::string> fields(1, std::string(1, "ABCMZabz\xc3"[below(8)]));
         for (std::size_t n = below(20); n > 0; --n)
             fields[0] += name_bytes[below(sizeof name_bytes - 1)];
-        if (r == 0)
-            fields = {"Wide", "999999.99", "123456", "0.5", "100000.1", "7", "0.05"};
+        if (r == 0) {
+            fields = {"Sixteen"};
+            for (int g = 16; g > 0; --g)
+                fields.push_back(std::to_string(g));
+        }
         if (r == 1)
+            fields = {"Wide", "999999.99", "123456", "0.5", "100000.1", "7", "0.05"};
+        if (r == 2)
             fields = {"Five", "99999.99", "12345", "4", "100.5", "6", "0.05", "321", "7"};
         // Grades mostly of 1 or 2 digits and no decimals, as class files
         // have them.
-        for (std::size_t n = r < 2 ? 0 : 2 + below(below(4) == 0 ? 34 : 5); n > 0; --n) {
+        for (std::size_t n = r < 3 ? 0 : 2 + below(below(4) == 0 ? 34 : 5); n > 0; --n) {
             std::string grade = digits(below(3) == 0 ? 1 + below(6) : 1 + below(2));
             const std::size_t decimals = below(2) == 0 ? 0 : below(3);
             fields.push_back(decimals == 0 ? grade : grade + "." + digits(decimals));
@@ -305,7 +316,7 @@ TEST_P(ReadNextTest, ReadsWhatTheGeneralReadingReadsAtEveryPlaceInABuffer)
     std::string more;
     for (int k = 0; k < 8; ++k)
         more += "Zed" + std::to_string(k) + " 10 20 30 40\n";
-    for (const std::string& under_test : near_plain_records(2026, 8)) {
+    for (const std::string& under_test : near_plain_records(2026, 9)) {
         // A list that ends in a lone sign leaves the reading at the end of
         // its line: the next read begins with a line end.
         ++i;
