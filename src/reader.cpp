@@ -534,7 +534,7 @@ FAILS_TARGET_AVX512 std::size_t plain_records_avx512(const char* p, const char* 
         const __m512i anchor_at = _mm512_maskz_compress_epi8(anchors, iota);
         const __m512i start_at = _mm512_maskz_compress_epi8(starts, iota);
         Plain_record& r = out[n];
-        __m256i packed_halves[2];
+        __m512i four_halves[2];
         for (int half = 0; half < 2; ++half) {
             const __m512i lanes = half == 0 ? lanes_low : lanes_high;
             const __m512i anchor = _mm512_permutexvar_epi8(lanes, anchor_at);
@@ -550,12 +550,15 @@ FAILS_TARGET_AVX512 std::size_t plain_records_avx512(const char* p, const char* 
             const __m512i digit_values = _mm512_maskz_mov_epi8(keep, d);
             const __m512i pairs = _mm512_maddubs_epi16(digit_values, pair_weights);
             const __m512i fours = _mm512_madd_epi16(pairs, four_weights);
-            const __m512i values = _mm512_add_epi64(
-                _mm512_mul_epu32(fours, _mm512_set1_epi64(10000)), _mm512_srli_epi64(fours, 32));
-            packed_halves[half] = _mm512_cvtepi64_epi32(values);
+            four_halves[half] = fours;
         }
-        const __m512i grades16 =
-            _mm512_inserti64x4(_mm512_castsi256_si512(packed_halves[0]), packed_halves[1], 1);
+        // Each grade's two numbers of 4 digits, as 16 bits, made one; in
+        // each 128 bits two grades of the first half, then two of the
+        // second.
+        const __m512i mixed = _mm512_madd_epi16(_mm512_packus_epi32(four_halves[0], four_halves[1]),
+                                                _mm512_set1_epi32(0x00012710));
+        const __m512i grades16 = _mm512_permutexvar_epi32(
+            _mm512_setr_epi32(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15), mixed);
         _mm512_storeu_si512(r.hundredths, grades16);
         // The homework grades: fields 2 to fields - 1.
         const auto homework = static_cast<__mmask16>(((1U << fields) - 1) & ~3U);
