@@ -14,8 +14,8 @@ int main()
 {
     std::vector<char> block(std::size_t{1} << 18);
     unsigned char space[256] = {};
-    for (const unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'})
-        space[c] = 1;
+    for (const char c : {' ', '\t', '\n', '\v', '\f', '\r'})
+        space[static_cast<unsigned char>(c)] = 1;
     unsigned long long fields = 0;
     unsigned in_field = 0;
     for (;;) {
