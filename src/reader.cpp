@@ -592,23 +592,6 @@ std::size_t plain_records_one_by_one(const char* p, const char* e, Plain_record*
 
 }  // namespace
 
-bool read_plain_record(std::istream& is, Plain_record& r, std::uint64_t& line)
-{
-    // Class files are mostly such records: read here, each in one pass
-    // over its bytes, they cost a small part of what the general reading
-    // costs, which serves every other text.
-    if (!is.good())
-        return false;
-    std::streambuf& sb = *is.rdbuf();
-    const char* const start = Get_area::next(sb);
-    const char* const end = plain_record_at(start, Get_area::end(sb), r);
-    if (end == nullptr)
-        return false;
-    take_buffered(is, static_cast<std::size_t>(end - start));
-    ++line;
-    return true;
-}
-
 Simd best_simd()
 {
 #if defined(FAILS_X86_SIMD)
@@ -628,6 +611,9 @@ Simd best_simd()
 std::size_t read_plain_records(std::istream& is, Plain_records& batch, std::uint64_t& line,
                                Simd simd)
 {
+    // Class files are mostly such records: read here, where they lie,
+    // they cost a small part of what the general reading costs, which
+    // serves every other text.
     batch.count = 0;
     if (!is.good())
         return 0;

@@ -33,11 +33,10 @@ const std::size_t plain_homework_max = 32;
 // digits and up to 2 decimals, 1 to plain_homework_max homework grades,
 // and the name where it lies in the characters read (valid until the
 // reading goes on). Each grade is kept in hundredths: the midterm, the
-// final, then the homework grades (and two slots more, which a reader
-// may fill with what it throws away); and the lowest homework grade.
+// final, then the homework grades; and the lowest homework grade.
 struct Plain_record {
     std::string_view name;
-    std::uint32_t hundredths[2 + plain_homework_max + 2];
+    std::uint32_t hundredths[2 + plain_homework_max];
     std::size_t homework_count;
     std::uint32_t lowest_homework;
 };
@@ -78,7 +77,7 @@ struct Text_position {
 // What read_next read.
 enum class Next { plain, record, none };
 
-// Reads the next records of is: plain ones (see read_plain_record), as
+// Reads the next records of is: plain ones (see read_plain_records), as
 // many as follow one another, up to a batch, into plain, at the width simd
 // (which this processor must have), returning Next::plain; or else one
 // record into s, as read_record reads it, returning Next::record; or,
@@ -99,23 +98,18 @@ std::istream& read_record(std::istream& is, Student_info& s, Text_position& at);
 // the line ends read (a line feed, a carriage return, or the two together).
 std::istream& read_homework(std::istream& in, std::vector<double>& hw, std::uint64_t& line);
 
-// Reads, where it lies whole in the characters is has buffered and starts
-// at the first of them, a record in the plainest form: a name of bytes
-// above the space, then a midterm, a final and 1 to 32 homework grades,
-// each a number of 1 to 6 digits and up to 2 decimals, each field followed
-// by one space, the last by a line feed, and after it the next name's
-// first byte (none that may begin a numeral). Stores it in r with the
-// values read would store, consumes what read would (up to the next name),
-// adds the line end to line and returns true; returns false, having
-// consumed nothing, where the record is not so plain or lies too near the
-// end of what is buffered, or is is not good.
-bool read_plain_record(std::istream& is, Plain_record& r, std::uint64_t& line);
-
-// Reads into batch the plain records, as read_plain_record reads each,
-// that follow one another from the start of what is has buffered, as many
-// as the batch holds, at the width simd (which this processor must have);
-// returns how many, 0 where the first is not plain or is is not good, and
-// adds a line to line for each.
+// Reads into batch the records in the plainest form that follow one
+// another from the start of what is has buffered, each where it lies whole
+// in it, as many as the batch holds, at the width simd (which this
+// processor must have). Such a record is a name of bytes above the space,
+// then a midterm, a final and 1 to 32 homework grades, each a number of 1
+// to 6 digits and up to 2 decimals, each field followed by one space, the
+// last by a line feed, and after it the next name's first byte (none that
+// may begin a numeral). Stores each with the values read would store,
+// consumes what read would (up to the next name), adds a line to line for
+// each, and returns how many; returns 0, having consumed nothing, where the
+// first is not so plain or lies too near the end of what is buffered, or
+// is is not good.
 std::size_t read_plain_records(std::istream& is, Plain_records& batch, std::uint64_t& line,
                                Simd simd);
 

@@ -47,9 +47,10 @@ TEST_P(ReadPlainRecordTest, ReadsWhatReadReadsOrConsumesNothing)
     const PlainCase& c = GetParam();
     const std::string text = c.record + "Zed 10 20 30 40 50 60 70\n";
     std::istringstream is(text);
-    Plain_record r{};
+    Plain_records batch{};
     std::uint64_t line = 1;
-    ASSERT_EQ(read_plain_record(is, r, line), c.plain);
+    ASSERT_EQ(read_plain_records(is, batch, line, Simd::none) != 0, c.plain);
+    const Plain_record& r = batch.records[0];
     if (!c.plain) {
         EXPECT_EQ(is.tellg(), 0);
         EXPECT_EQ(line, 1U);
@@ -121,9 +122,9 @@ TEST(ReadPlainRecordTest, LeavesARecordNearTheEndOfTheBuffer)
     // without reading past the characters read: the general reading
     // takes it, and the end of the input.
     std::istringstream is("Ann 50 60 70\nBob 1 2 3\n");
-    Plain_record r{};
+    Plain_records batch{};
     std::uint64_t line = 1;
-    EXPECT_FALSE(read_plain_record(is, r, line));
+    EXPECT_EQ(read_plain_records(is, batch, line, Simd::none), 0U);
     EXPECT_EQ(is.tellg(), 0);
 }
 
