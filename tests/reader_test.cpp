@@ -186,11 +186,6 @@ std::vector<Simd> widths(bool had)
     return found;
 }
 
-const char* width_name(Simd w)
-{
-    return w == Simd::none ? "none" : w == Simd::avx2 ? "avx2" : "avx512";
-}
-
 // Every record of text, through a buffer that shows it chunk bytes at a
 // time: by read_next at the width given, counting into plain those it
 // reads on the plain path, or by read_record alone, the general reading.

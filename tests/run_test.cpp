@@ -417,11 +417,6 @@ Outcome program_run(const std::string& text, std::size_t chunk, Simd width)
     return Outcome{out.str(), err.str(), status};
 }
 
-const char* width_name(Simd w)
-{
-    return w == Simd::none ? "none" : w == Simd::avx2 ? "avx2" : "avx512";
-}
-
 // The run at every width the processor has reads plain records at.
 class ReferenceRunTest : public testing::TestWithParam<Simd> {};
 

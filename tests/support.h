@@ -19,6 +19,7 @@
 #include <string>
 #include <utility>
 
+#include "reader.h"
 #include "scanner.h"
 
 namespace fails {
@@ -91,6 +92,12 @@ private:
     std::size_t chunk_;
     std::size_t shown_ = 0;  // the bytes shown so far, in the get area or before it
 };
+
+// The name of a width plain records are read at, for a test's name.
+inline const char* width_name(Simd w)
+{
+    return w == Simd::none ? "none" : w == Simd::avx2 ? "avx2" : "avx512";
+}
 
 // Returns what, with every character but letters and digits made '_': a
 // name GoogleTest takes for a case.
