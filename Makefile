@@ -124,7 +124,7 @@ page:
 test-browser: page
 	$(call needs,build test browser)
 	$(call configure_and_build,dev)
-	@node --test tests/sheet_test.js
+	@node --test tests/*_test.js
 	@tests/browser_test.py build-page/web/page build build-browser
 
 # emscripten's tools find their node modules where Debian puts them.
