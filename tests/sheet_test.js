@@ -37,6 +37,20 @@ test("read_sheet finds the delimiter and reads fields as a spreadsheet writes th
     }
 });
 
+test("is_class_file tells a class file from a sheet, whatever the file's name", () => {
+    const cases = [
+        ["Ann 50 60 70\nBob\t40 50 60\n", true],
+        ["Ann\n50 60 70\n\n", true],
+        ["Ann Lee\t50\t60\t70\n", false],
+        ["Name,Mid,Final,HW\nAnn,50,60,70\n", false],
+        ["Ann;50;60;70\n", false],
+        ["Ann\nBob\n", false],
+        ["", false],
+    ];
+    for (const [text, want] of cases) assert.strictEqual(sheet.is_class_file(read(text)), want, JSON.stringify(text));
+    assert.strictEqual(sheet.is_class_file({ rows: [["Ann 50 60 70"]], delimiter: null, kinds: [["s"]] }), false);
+});
+
 test("sheet_text reads UTF-8, and Windows-1252 where the bytes are not UTF-8", () => {
     assert.deepStrictEqual(sheet.sheet_text(new Uint8Array([0xef, 0xbb, 0xbf, 0x41, 0xc3, 0xa9])),
                            { text: "A\u00e9", encoding: "utf-8" });

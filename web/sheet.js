@@ -66,6 +66,19 @@ function read_sheet(text, Papa) {
     return { rows, delimiter: parsed.meta.delimiter };
 }
 
+// Whether a sheet read from text is rather a class file, as a file named
+// for a sheet may hold: no line holds a delimiter, and some line holds
+// fields separated by whitespace. A workbook's sheet never is.
+function is_class_file(sheet) {
+    if (sheet.kinds) return false;
+    let spaced = false;
+    for (const row of sheet.rows) {
+        if (row.length > 1) return false;
+        spaced = spaced || /\S\s+\S/.test(row[0] || "");
+    }
+    return spaced;
+}
+
 // The sheet's cells as its rules see them: the text, trimmed, and whether
 // a cell is blank or a grade. A workbook's cell is a grade only where it
 // holds a number (text that looks like one, a date, a truth value or an
@@ -377,6 +390,6 @@ function make_class(sheet, choice) {
     };
 }
 
-Object.assign(exports, { sheet_roles, sheet_text, read_sheet, propose, proposed_choice, make_class });
+Object.assign(exports, { sheet_roles, sheet_text, read_sheet, is_class_file, propose, proposed_choice, make_class });
 })(typeof module !== "undefined" ? module.exports : (self.failsSheet = {}),
    typeof module !== "undefined" ? require("./headings.js") : self.failsHeadings);
