@@ -436,9 +436,8 @@ function random_sheet(random) {
     return made;
 }
 
-function random_choice(random, s) {
+function random_choice(random, s, p) {
     const pick = (list) => list[Math.floor(random() * list.length)];
-    const p = sheet.propose(s);
     const n = p.roles.length;
     const skipped = new Set(random() < 0.5 ? p.skipped.map((k) => k.row) : []);
     if (random() < 0.3) skipped.add(1 + Math.floor(random() * Math.max(1, s.rows.length)));
@@ -457,7 +456,8 @@ test("make_class writes a class file that the program reads as the students list
     const random = random_of(36);
     for (let k = 0; k < 3000; ++k) {
         const s = random_sheet(random);
-        const choice = random_choice(random, s);
+        const p = sheet.propose(s);
+        const choice = random_choice(random, s, p);
         const m = sheet.make_class(s, choice);
         const about = JSON.stringify({ s, choice: { ...choice, skipped: [...choice.skipped] } });
         // The page saves the text as UTF-8, in which a lone surrogate is
@@ -477,5 +477,15 @@ test("make_class writes a class file that the program reads as the students list
                       ...rows.filter((r) => choice.skipped.has(r))].sort((a, b) => a - b);
         assert.deepStrictEqual(said, rows, about);
         assert.strictEqual(m.headings_only, top >= 0 && rows.length === 0, about);
+        // No column of whole numbers is proposed as the name.
+        p.roles.forEach((role, c) => {
+            const filled = [];
+            s.rows.forEach((row, i) => {
+                if ((!p.heading || i + 1 > p.heading_row) && (row[c] || "").trim() !== "")
+                    filled.push([row[c].trim(), s.kinds ? s.kinds[i][c] : "n"]);
+            });
+            if (role === "name" && filled.length > 0)
+                assert.ok(!filled.every(([cell, kind]) => /^[+-]?\d+$/.test(cell) && kind === "n"), about);
+        });
     }
 });
