@@ -16,7 +16,8 @@ const sheet_roles = ["name", "midterm", "final", "homework", "omit"];
 
 // A grade as the program reads it whole: a sign, digits with at most one
 // point among them, an exponent; and no larger than a double holds, since
-// a larger number stops the program's reading (1e999).
+// the program reads no larger one (1e999 ends a homework list, and as a
+// midterm or final stops the reading).
 const number_form = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
 function readable(text) {
     return number_form.test(text) && Number.isFinite(Number(text));
@@ -31,9 +32,10 @@ const numeral_start = /^[0-9+\-.]/;
 // begin with it.
 const name_mark = "_";
 
-// The choices the view starts with: a blank or a cell that is not a
-// number leaves out the student (a homework grade: the grade), and a name
-// that begins as a grade does is written after a mark.
+// The choices the view starts with: a blank midterm or final leaves out
+// the student, a blank homework grade the grade; a cell that is not a
+// number leaves out the student; a name that begins as a grade does is
+// written after a mark.
 function proposed_choice() {
     return { blank_exam: "omit", blank_homework: "omit", not_number: "omit", grade_names: "mark" };
 }
