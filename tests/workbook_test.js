@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Spreadsheet files read into the import view's sheets: every kind of cell
 // as its stored value, number formats, several sheets, merged cells,
-// OpenDocument's repeats, and each refusal in words, on files made here
-// part by part.
+// OpenDocument's repeats, and each refusal in words; on files made here
+// part by part and on those of tests/sheets/, which office programs made.
 // Usage: node --test tests/workbook_test.js (with fflate in node_modules/)
 "use strict";
 const test = require("node:test");
 const assert = require("node:assert");
+const fs = require("fs");
 const path = require("path");
 const fflate = require(path.join(__dirname, "..", "node_modules", "fflate"));
 const workbook = require(path.join(__dirname, "..", "web", "workbook.js"));
@@ -412,3 +413,59 @@ test("workbook_kind knows a spreadsheet file by its name, or by its bytes when r
     for (const [name, bytes, kind] of cases) assert.strictEqual(workbook.workbook_kind(name, bytes), kind, name);
 });
 
+const sheets_dir = path.join(__dirname, "sheets");
+const fixture = (name) => new Uint8Array(fs.readFileSync(path.join(sheets_dir, name)));
+
+test("read_workbook reads what LibreOffice and gnumeric write: each kind of cell, formats, merged cells", () => {
+    const want = [
+        ["text", "Ann Lee", ""], ["integer", "42", ""], ["decimal", "50.25", ""], ["percent", "0.85", ""],
+        ["currency", "12.5", ""], ["custom", "7.5", ""], ["date", "2026-09-14", ""],
+        ["date and time", "2026-09-14 08:30", ""], ["time", "08:30", ""], ["boolean", "TRUE", "FALSE"],
+        ["formula", "84", ""], ["text formula", "ab", ""], ["error", "#DIV/0!", ""], ["merged", "first", ""],
+        ["large", "1e+21", ""], ["small", "0.1", ""],
+    ];
+    const kinds = ["ss", "sn", "sn", "sn", "sn", "sn", "sd", "sd", "sd", "sbb", "sn", "ss", "se", "ss", "sn", "sn"];
+    for (const name of ["cells.xlsx", "cells.ods", "cells-gnumeric.ods", "cells-gnumeric.xlsx"]) {
+        const got = sheets_of(fixture(name), name);
+        // The sheet hidden between the two is left out; gnumeric's .xlsx
+        // does not keep it hidden.
+        assert.deepStrictEqual(got.map((s) => s.name),
+                               name === "cells-gnumeric.xlsx" ? ["Kinds", "Hidden", "Second"] : ["Kinds", "Second"], name);
+        // LibreOffice stores a boolean in .ods as the number 1 or 0 it is.
+        const lo_ods = name === "cells.ods";
+        const rows = want.map((r, i) => (lo_ods && i === 9 ? ["boolean", "1", "0"] : r));
+        assert.deepStrictEqual(got[0].sheet.rows, rows, name);
+        assert.deepStrictEqual(got[0].sheet.kinds.map((k) => k.join("")),
+                               kinds.map((k, i) => (lo_ods && i === 9 ? "snn" : k)), name);
+        assert.deepStrictEqual(got[got.length - 1].sheet.rows, [["", ""], ["", "B2"]], name);
+    }
+});
+
+test("read_workbook reads each gradebook of tests/sheets/ as its grades were written", () => {
+    const expected = JSON.parse(fs.readFileSync(path.join(sheets_dir, "expected.json"), "utf8"));
+    const shapes = JSON.parse(fs.readFileSync(path.join(sheets_dir, "sheets.json"), "utf8"));
+    const books = Object.keys(expected).filter((name) => /\.(xlsx|ods)$/.test(name));
+    assert.ok(books.length >= 20, "gradebooks: " + books.length);
+    for (const name of books) {
+        const shape = shapes[expected[name].shape];
+        const got = sheets_of(fixture(name), name)[0].sheet;
+        if (shape.rows === null) {
+            // The 10,000 students: each row is the name and the grades of a line of the class file.
+            const lines = got.rows.slice(1).map((row) => row.join(" ").replace(/^(\D+ \d+) /, (n) => n.replace(/ /g, "_").slice(0, -1) + " ") + "\n");
+            assert.strictEqual(lines.join(""), shape.class, name);
+            continue;
+        }
+        const width = Math.max(...shape.rows.map((r) => r.length));
+        assert.strictEqual(got.rows.length, shape.rows.length, name + ": rows");
+        shape.rows.forEach((row, r) => {
+            for (let c = 0; c < width; ++c) {
+                const text = c < row.length ? row[c] : "";
+                if (text === null) continue;
+                const kind = c < row.length ? shape.kinds[r][c].replace("-", "") : "";
+                assert.deepStrictEqual([got.rows[r][c] || "", got.kinds[r][c] || ""], [text, kind], `${name}: row ${r + 1}, column ${c + 1}`);
+            }
+        });
+    }
+    const refused = JSON.parse(fs.readFileSync(path.join(sheets_dir, "refused.json"), "utf8"));
+    for (const [name, reason] of Object.entries(refused)) assert.strictEqual(refusal(fixture(name), name)[0], reason, name);
+});
