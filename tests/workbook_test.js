@@ -373,7 +373,7 @@ test("read_workbook refuses a file that is no readable spreadsheet, in words tha
         [fflate.zipSync({ "photo.jpg": new Uint8Array(10), "notes.txt": enc("hi") }), "class.zip", "not-spreadsheet", /zip archive/],
         [xlsx({ sheets: [{ name: "Chart", type: "chartsheet", xml: "<chartsheet/>" }] }), "chart.xlsx", "not-spreadsheet", /no sheet of cells/],
         [fflate.zipSync({ mimetype: enc("application/vnd.oasis.opendocument.text"), "content.xml": enc("<x/>") }), "g.ods", "not-spreadsheet", /OpenDocument file of another kind \(text\)/],
-        [enc("Name,Midterm\nAnn,50\n"), "grades.xls", "not-spreadsheet", /neither an \.xlsx nor an \.ods/],
+        [enc("Name,Midterm\nAnn,50\n"), "grades.xls", "not-spreadsheet", /neither an \.xlsx, an \.ods nor an \.xls/],
         [ole(["EncryptionInfo", "EncryptedPackage", "\u0006DataSpaces"]), "grades.xlsx", "encrypted",
          /^grades\.xlsx is encrypted: open it in your spreadsheet program, remove its password, save it and choose it again\.$/],
         [ods([{ name: "S", rows: tr(str("a")) }], { "META-INF/manifest.xml": enc('<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0">' +
@@ -384,9 +384,9 @@ test("read_workbook refuses a file that is no readable spreadsheet, in words tha
         [ole(["Workbook"]).slice(0, 700), "old.xls", "damaged", /compound file/],
         [overlapping_bomb(), "bomb.xlsx", "too-large", /^bomb\.xlsx is too large to read here: its parts inflate to more than 256 MiB/],
         [sheet_part(deep), "deep.xlsx", "too-large", /nest/],
-        [ods([{ name: "S", rows: wide }]), "wide.ods", "too-large", /more than 5000000 cells/],
-        [sheet_part('<row r="2000000"><c r="A2000000"><v>1</v></c></row>'), "long.xlsx", "too-large", /rows/],
-        [sheet_part('<row r="1"><c r="XFD1"><v>1</v></c></row><row r="400"><c r="A400"><v>1</v></c></row>'), "vast.xlsx", "too-large", /400 rows of 16384 columns/],
+        [ods([{ name: "S", rows: wide }]), "wide.ods", "too-large", /its sheet S holds more than 5,000,000 cells/],
+        [sheet_part('<row r="2000000"><c r="A2000000"><v>1</v></c></row>'), "long.xlsx", "too-large", /more than 1,048,576 rows/],
+        [sheet_part('<row r="1"><c r="XFD1"><v>1</v></c></row><row r="400"><c r="A400"><v>1</v></c></row>'), "vast.xlsx", "too-large", /400 rows of 16,384 columns/],
     ];
     for (const [bytes, name, reason, words] of cases) {
         const got = refusal(bytes, name);

@@ -207,15 +207,22 @@ function read_xml(text, handler) {
 
 // ---- Cells ----
 
-// A sheet being read: its cells by row and column (from 0), sparse, and
-// how many it holds, for the cap.
-function new_grid() {
-    return { rows: [], count: 0 };
+// A sheet being read: its name, its cells by row and column (from 0),
+// sparse, and how many it holds, for the cap.
+function new_grid(name) {
+    return { name, rows: [], count: 0 };
+}
+
+// A count with its thousands marked, as the words are English: 5,000,000.
+const figure = (n) => String(n).replace(/\B(?=(\d{3})+$)/g, ",");
+
+function too_many(grid, what) {
+    return new Refusal("too-large", "its sheet " + grid.name + " holds more than " + what);
 }
 
 function put(grid, r, c, text, kind) {
-    if (r >= limits.rows) throw new Refusal("too-large", "a sheet holds more than " + limits.rows + " rows");
-    if (++grid.count > limits.cells) throw new Refusal("too-large", "a sheet holds more than " + limits.cells + " cells");
+    if (r >= limits.rows) throw too_many(grid, figure(limits.rows) + " rows");
+    if (++grid.count > limits.cells) throw too_many(grid, figure(limits.cells) + " cells");
     let row = grid.rows[r];
     if (row === undefined) row = grid.rows[r] = { texts: [], kinds: [] };
     row.texts[c] = text;
@@ -236,7 +243,7 @@ function finished(grid) {
         });
     });
     if (height * width > limits.cells)
-        throw new Refusal("too-large", "a sheet spans more than " + limits.cells + " cells, " + height + " rows of " + width + " columns");
+        throw too_many(grid, figure(limits.cells) + " cells (" + figure(height) + " rows of " + figure(width) + " columns)");
     const rows = [];
     const kinds = [];
     for (let r = 0; r < height; ++r) {
@@ -436,10 +443,9 @@ function ole_names(bytes) {
 
 // The words of a refusal, for a teacher, naming the file.
 function words_of(reason, file, detail) {
-    const again = "open it in your spreadsheet program, save it again and choose the saved file";
     switch (reason) {
     case "damaged":
-        return file + " cannot be read: it is damaged or incomplete (" + detail + "). If it opens in your spreadsheet program, " + again + ".";
+        return file + " cannot be read: it is damaged or incomplete (" + detail + "). If your spreadsheet program opens it, save it there again and choose the saved file; otherwise choose another copy.";
     case "encrypted":
         return file + " is encrypted: open it in your spreadsheet program, remove its password, save it and choose it again.";
     case "xls":
@@ -597,8 +603,8 @@ function cell_reference(ref) {
     return [c - 1, +m[2] - 1];
 }
 
-function worksheet(text, name, strings, styles, date1904) {
-    const grid = new_grid();
+function worksheet(text, name, sheet_name, strings, styles, date1904) {
+    const grid = new_grid(sheet_name);
     const merges = [];
     let r = -1;
     let c = -1;
@@ -726,7 +732,7 @@ function read_xlsx(files) {
         if (rel === undefined || !rel.type.endsWith("/worksheet")) continue;
         const text = part(rel.target);
         if (text === null) throw new Refusal("damaged", "its sheet " + s.name + " is missing");
-        read.push({ name: s.name, sheet: worksheet(text, rel.target, strings, styles, date1904) });
+        read.push({ name: s.name, sheet: worksheet(text, rel.target, s.name, strings, styles, date1904) });
     }
     return { sheets: read };
 }
@@ -790,7 +796,8 @@ function read_ods(files) {
             } else if (el === office_ns + "spreadsheet") {
                 in_spreadsheet = true;
             } else if (el === table_ns + "table" && in_spreadsheet && sheet === null) {
-                sheet = { name: a[table_ns + "name"] || "", grid: new_grid(), r: 0, blank_rows: 0,
+                const name = a[table_ns + "name"] || "";
+                sheet = { name, grid: new_grid(name), r: 0, blank_rows: 0,
                           hidden: hidden_styles.has(a[table_ns + "style-name"]) };
             } else if (sheet !== null && el === table_ns + "table-row" && row === null) {
                 row = { cells: [], repeat: repeat(a, "number-rows-repeated") };
@@ -869,8 +876,7 @@ function ods_row(sheet, row) {
     // A hostile repeat is refused before it is made.
     let filled = 0;
     for (let i = 0; i <= last; ++i) if (row.cells[i][1] !== "") filled += row.cells[i][2];
-    if (sheet.grid.count + filled * row.repeat > limits.cells)
-        throw new Refusal("too-large", "a sheet holds more than " + limits.cells + " cells");
+    if (sheet.grid.count + filled * row.repeat > limits.cells) throw too_many(sheet.grid, figure(limits.cells) + " cells");
     for (let k = 0; k < row.repeat; ++k) {
         let c = 0;
         for (let i = 0; i <= last; ++i) {
@@ -920,7 +926,7 @@ function read_bytes(bytes, lib) {
             (names.includes("WordDocument") ? "a Word document" : names.includes("PowerPoint Document") ? "a PowerPoint presentation" : "not a workbook") + ")");
     }
     if (!starts_with(bytes, zip_signature)) {
-        throw new Refusal("not-spreadsheet", "it is neither an .xlsx nor an .ods file inside, whatever its name says");
+        throw new Refusal("not-spreadsheet", "it is neither an .xlsx, an .ods nor an .xls file inside, whatever its name says");
     }
     const wanted = (f) => {
         const n = f.name.toLowerCase();
@@ -943,7 +949,7 @@ function read_bytes(bytes, lib) {
         files = lib.unzipSync(bytes, { filter: wanted });
     } catch (e) {
         if (e instanceof Refusal) throw e;
-        throw new Refusal("damaged", "its zip container does not hold together");
+        throw new Refusal("damaged", "its zip container is broken");
     }
     const lower = names.map((n) => n.toLowerCase());
     const mimetype = files.mimetype ? latin(files.mimetype, 0, files.mimetype.length).trim() : null;
