@@ -237,6 +237,11 @@ test("read_workbook reads XML as any writer may write it: prefixes, strict names
         ['<worksheet xmlns="http://purl.oclc.org/ooxml/spreadsheetml/main"><sheetData><row r="1" >' +
          "<c r='A1' t = 'inlineStr' ><is><t>&lt;&gt;&quot;&apos;&#65;</t></is></c><?pi x?></row></sheetData></worksheet>",
          [['<>"\'A']]],
+        // Prefixes named as the properties every object has are prefixes too.
+        ['<__proto__:worksheet xmlns:__proto__="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:constructor="urn:c">' +
+         '<__proto__:sheetData><__proto__:row r="1"><__proto__:c r="A1"><__proto__:v>5</__proto__:v></__proto__:c></__proto__:row>' +
+         '<constructor:row r="2"><constructor:c r="A2"><constructor:v>9</constructor:v></constructor:c></constructor:row>' +
+         "</__proto__:sheetData></__proto__:worksheet>", [["5"]]],
         // Elements of another namespace are no cells.
         [`<worksheet ${main} xmlns:e="urn:e"><sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData>` +
          '<e:row r="2"><e:c r="A2"><e:v>9</e:v></e:c></e:row></worksheet>', [["1"]]],

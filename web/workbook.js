@@ -33,15 +33,17 @@ const bad_xml = (what) => new Refusal("damaged", what);
 
 // ---- XML ----
 
-const namespaces = {
+// Prefixes and namespaces come from the file: they look up no property
+// that every object has ("__proto__", "constructor").
+const namespaces = Object.assign(Object.create(null), {
     xml: "http://www.w3.org/XML/1998/namespace",
-};
+});
 // ISO's strict form of Office Open XML names its namespaces otherwise;
 // its parts are read as the usual (transitional) ones.
-const strict_names = {
-    "http://purl.oclc.org/ooxml/spreadsheetml/main": "http://schemas.openxmlformats.org/spreadsheetml/2006/main",
-    "http://purl.oclc.org/ooxml/officeDocument/relationships": "http://schemas.openxmlformats.org/officeDocument/2006/relationships",
-};
+const strict_names = new Map([
+    ["http://purl.oclc.org/ooxml/spreadsheetml/main", "http://schemas.openxmlformats.org/spreadsheetml/2006/main"],
+    ["http://purl.oclc.org/ooxml/officeDocument/relationships", "http://schemas.openxmlformats.org/officeDocument/2006/relationships"],
+]);
 const name_pattern = "[A-Za-z_\\u00c0-\\uffff][-A-Za-z0-9_.\\u00b7\\u00c0-\\uffff]*";
 const qname_pattern = name_pattern + "(?::" + name_pattern + ")?";
 const name_form = new RegExp(qname_pattern, "y");
@@ -91,7 +93,7 @@ function expanded(qname, scope, attribute) {
     } else {
         const uri = colon < 0 ? scope.prefixes[""] || "" : scope.prefixes[qname.slice(0, colon)];
         if (uri === undefined) throw bad_xml("an undeclared namespace prefix");
-        name = (strict_names[uri] || uri) + "|" + qname.slice(colon + 1);
+        name = (strict_names.get(uri) || uri) + "|" + qname.slice(colon + 1);
     }
     known.set(qname, name);
     return name;
