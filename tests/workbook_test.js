@@ -270,6 +270,7 @@ test("read_workbook reads each kind of .ods cell as its stored value", () => {
         ['<table:table-cell office:value-type="string"><office:annotation><text:p>a note</text:p></office:annotation><text:p>kept</text:p></table:table-cell>', "kept", "s"],
         ["<table:table-cell/>", "", ""],
         ['<table:covered-table-cell office:value-type="float" office:value="9"><text:p>9</text:p></table:covered-table-cell>', "", ""],
+        ['<table:table-cell office:value-type="date"/>', "", ""],
     ];
     for (const [xml, text, kind] of cases) {
         const [rows, kinds] = ods_cells(tr(xml, float("1")));
@@ -473,4 +474,62 @@ test("read_workbook reads each gradebook of tests/sheets/ as its grades were wri
     }
     const refused = JSON.parse(fs.readFileSync(path.join(sheets_dir, "refused.json"), "utf8"));
     for (const [name, reason] of Object.entries(refused)) assert.strictEqual(refusal(fixture(name), name)[0], reason, name);
+});
+
+test("read_workbook reads as it promises, or refuses in words, every file made by damaging a real one", () => {
+    // A fixed sequence of pseudo-random numbers, so that a failure can be had again.
+    let seed = 12345;
+    const random = (n) => {
+        seed = (seed * 1103515245 + 12345) % 2147483648;
+        return seed % n;
+    };
+    const reasons = new Set(["damaged", "encrypted", "not-spreadsheet", "xls", "too-large"]);
+    const kinds = new Set(["n", "s", "d", "b", "e", ""]);
+    const marks = ["<", ">", "&", '"', "'", "/", "=", " ", "<!DOCTYPE", "]]>", "&#0;", "&#x110000;", "xmlns:a=''", "r=\"ZZZ9\"", "t=\"s\"", "9".repeat(12)];
+    for (const name of ["plain.xlsx", "roster.ods", "cells-gnumeric.xlsx", "terms.ods"]) {
+        const bytes = fixture(name);
+        const parts = fflate.unzipSync(bytes);
+        const xml = Object.keys(parts).filter((p) => /(sheet1|content|workbook|sharedStrings|styles)\.xml$/.test(p));
+        for (let k = 0; k < 60; ++k) {
+            let damaged;
+            if (k % 3 === 0) {
+                // The zip's own bytes.
+                damaged = bytes.slice();
+                for (let j = 0; j < 1 + random(8); ++j) damaged[random(damaged.length)] = random(256);
+            } else {
+                // A part's XML, zipped again whole.
+                const part = xml[random(xml.length)];
+                const text = new TextDecoder().decode(parts[part]);
+                const at = random(text.length);
+                const cut = random(3) === 0 ? random(40) : 0;
+                const copy = { ...parts };
+                copy[part] = enc(text.slice(0, at) + marks[random(marks.length)] + text.slice(at + cut));
+                damaged = fflate.zipSync(copy);
+            }
+            try {
+                // What reads is a sheet as the interface promises it.
+                for (const { name: title, sheet } of read(damaged, name).sheets) {
+                    assert.strictEqual(typeof title, "string");
+                    assert.strictEqual(sheet.kinds.length, sheet.rows.length);
+                    const width = sheet.rows.length > 0 ? sheet.rows[0].length : 0;
+                    sheet.rows.forEach((row, r) => {
+                        assert.ok(row.length === width && sheet.kinds[r].length === width, `${name}, damage ${k}: row ${r + 1}`);
+                        row.forEach((text, c) => {
+                            const kind = sheet.kinds[r][c];
+                            assert.ok(typeof text === "string" && kinds.has(kind) && (kind === "") === (text === ""),
+                                      `${name}, damage ${k}: row ${r + 1}, column ${c + 1}`);
+                        });
+                    });
+                    if (sheet.rows.length > 0) {
+                        assert.ok(sheet.kinds[sheet.rows.length - 1].some((kind) => kind !== ""), `${name}, damage ${k}: a trailing blank row`);
+                        assert.ok(sheet.kinds.some((row) => row[width - 1] !== ""), `${name}, damage ${k}: a trailing blank column`);
+                    }
+                }
+            } catch (e) {
+                if (e instanceof assert.AssertionError) throw e;
+                assert.ok(reasons.has(e.reason), `${name}, damage ${k}: ${e.stack}`);
+                assert.match(e.words, new RegExp("^" + name.replace(".", "\\.") + " "), `${name}, damage ${k}`);
+            }
+        }
+    }
 });

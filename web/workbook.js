@@ -838,7 +838,14 @@ function read_ods(files) {
 
 const error_codes = /^#(NULL!|DIV\/0!|VALUE!|REF!|NAME\?|NUM!|N\/A)$/;
 
+// A cell's text and kind: a cell whose value is no text at all is empty,
+// whatever its type says.
 function ods_value(cell) {
+    const [text, kind] = ods_typed_value(cell);
+    return text === "" ? ["", ""] : [text, kind];
+}
+
+function ods_typed_value(cell) {
     const a = cell.a;
     const shown = cell.paragraphs.join("\n");
     switch (cell.type) {
