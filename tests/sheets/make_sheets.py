@@ -5,9 +5,9 @@
 Each gradebook shape is written with openpyxl as .xlsx; LibreOffice (headless
 --convert-to) and gnumeric (ssconvert) make the other files from it: their
 .xlsx (LibreOffice's with the formulas' results stored, which openpyxl does
-not write), .ods, .xls and exports (comma; semicolon with decimal commas,
-from a German LibreOffice; Windows-1252; tab-separated as .csv and as
-.txt). The grades are known here, so the report each file's grades give is
+not write), .ods (one with a password, through LibreOffice's UNO bridge),
+.xls and exports (comma; semicolon with decimal commas, from a German
+LibreOffice; Windows-1252; tab-separated as .csv and as .txt). The grades are known here, so the report each file's grades give is
 too: the class file of its students (the rows that are no student left
 out, and the students whose grades the page's default choices leave out)
 is run through the native program.
@@ -23,8 +23,8 @@ cells.*: no gradebook, a sheet of every kind of cell, for
   tests/workbook_test.js.
 
 Usage: tests/sheets/make_sheets.py [NATIVE-BUILD-DIR]   (default build/)
-Needs python3-openpyxl (Debian's /usr/bin/python3), libreoffice-calc-nogui
-and gnumeric (tools/prerequisites install sheets). The content is the same
+Needs python3-openpyxl and python3-uno (Debian's /usr/bin/python3),
+libreoffice-calc-nogui and gnumeric (tools/prerequisites install sheets). The content is the same
 on every run; the files' own time stamps are not.
 """
 import datetime
@@ -35,6 +35,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 import openpyxl
 from openpyxl.styles import Font
@@ -354,7 +355,7 @@ GNUMERIC_FORMS = {
 # Each gradebook's files: the form's key (above, or "openpyxl.xlsx"), and
 # the name it is committed as.
 FILES = {
-    "plain": ["openpyxl.xlsx", "lo.ods", "gnumeric.ods", "comma.csv", "tab.txt", "gnumeric.csv"],
+    "plain": ["openpyxl.xlsx", "lo.ods", "gnumeric.ods", "comma.csv", "tab.txt", "gnumeric.csv", "password.ods"],
     "roster": ["openpyxl.xlsx", "lo.ods", "1252.csv", "tab.csv", "gnumeric.xlsx"],
     "canvas": ["openpyxl.xlsx", "lo.ods", "comma.csv", "semicolon.csv"],
     "exams": ["lo.xlsx", "lo.ods", "gnumeric.ods", "comma.csv", "tab.txt", "lo.xls"],
@@ -367,6 +368,10 @@ FILES = {
     "large": ["openpyxl.xlsx"],
     "cells": ["lo.xlsx", "lo.ods", "gnumeric.ods", "gnumeric.xlsx"],
 }
+
+
+# The files the page refuses, and why.
+REFUSED = {"lo.xls": "xls", "password.ods": "encrypted"}
 
 
 def committed_name(shape, form):
@@ -386,6 +391,46 @@ def profile(work, locale):
                 '<item oor:path="/org.openoffice.Setup/L10N"><prop oor:name="ooSetupSystemLocale" oor:op="fuse">'
                 '<value>%s</value></prop></item>\n</oor:items>\n' % tag)
     return "file://" + path
+
+
+def with_password(work, source, out):
+    """source saved by LibreOffice as an .ods with a password (through its
+    UNO bridge: --convert-to sets none)."""
+    import uno
+    from com.sun.star.beans import PropertyValue
+
+    def prop(name, value):
+        p = PropertyValue()
+        p.Name, p.Value = name, value
+        return p
+
+    pipe = "fails_sheets_%d" % os.getpid()
+    office = subprocess.Popen(["soffice", "-env:UserInstallation=" + profile(work, "en"), "--headless",
+                               "--invisible", "--norestore", "--accept=pipe,name=%s;urp;" % pipe],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        local = uno.getComponentContext()
+        resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+        for _ in range(150):
+            try:
+                ctx = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
+                break
+            except Exception:  # not listening yet
+                time.sleep(0.2)
+        else:
+            sys.exit("make_sheets: LibreOffice did not answer on its pipe")
+        desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+        doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(source), "_blank", 0, (prop("Hidden", True),))
+        doc.storeToURL(uno.systemPathToFileUrl(out), (prop("FilterName", "calc8"), prop("Password", "secret")))
+        doc.close(True)
+        try:
+            desktop.terminate()
+        except Exception:  # the bridge goes as LibreOffice ends
+            pass
+        office.wait(timeout=60)
+    finally:
+        if office.poll() is None:
+            office.kill()
 
 
 def run(command):
@@ -432,6 +477,8 @@ def main():
                     out = os.path.join(work, book.shape + "-" + form)
                     run(["ssconvert", "--export-type=" + exporter, made[(book.shape, "lo.xlsx")], out])
                     made[(book.shape, form)] = out
+        made[("plain", "password.ods")] = os.path.join(work, "plain-password.ods")
+        with_password(work, made[("plain", "openpyxl.xlsx")], made[("plain", "password.ods")])
         for name in os.listdir(HERE):
             if name.rsplit(".", 1)[-1] in ("xlsx", "ods", "xls", "csv", "txt"):
                 os.remove(os.path.join(HERE, name))
@@ -453,8 +500,8 @@ def main():
                 shutil.copyfile(made[(book.shape, form)], os.path.join(HERE, name))
                 if book.shape == "cells":
                     continue
-                if form.endswith(".xls"):
-                    refused[name] = "xls"
+                if form in REFUSED:
+                    refused[name] = REFUSED[form]
                     continue
                 expected[name] = {"report": report.decode(), "students": len(book.lines), "shape": book.shape,
                                   "holds": book.about}
