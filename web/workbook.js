@@ -423,12 +423,13 @@ function ole_names(bytes) {
         const entry = s * 4;
         const index = Math.floor(entry / size);
         const t = table_sectors[index];
-        if (t === undefined || t >= sectors) return null;
+        if (!(t < sectors)) return null;
         return u32(bytes, sector(t) + (entry % size));
     };
     const names = [];
     for (let s = u32(bytes, 48), hops = 0; s !== 0xfffffffe; ++hops) {
-        if (s >= sectors || hops >= sectors) return null;
+        // A sector past the file's end (or read from past it) ends the walk.
+        if (!(s < sectors) || hops >= sectors) return null;
         const at = sector(s);
         for (let e = at; e + 128 <= at + size && e + 128 <= bytes.length; e += 128) {
             const length = u16(bytes, e + 64);
