@@ -13,6 +13,9 @@ const fflate = require(path.join(__dirname, "..", "node_modules", "fflate"));
 const workbook = require(path.join(__dirname, "..", "web", "workbook.js"));
 
 const enc = (s) => new TextEncoder().encode(s);
+// The test sheets that office programs made.
+const sheets_dir = path.join(__dirname, "sheets");
+const fixture = (name) => new Uint8Array(fs.readFileSync(path.join(sheets_dir, name)));
 const read = (bytes, name = "grades.xlsx") => workbook.read_workbook(bytes, name, fflate);
 const sheets_of = (bytes, name) => read(bytes, name).sheets;
 // The refusal of a file: [reason, words].
@@ -413,14 +416,15 @@ test("workbook_kind knows a spreadsheet file by its name, or by its bytes when r
         ["grades.csv", enc("a,b\n"), null], ["grades.txt", null, null], ["", null, null],
         ["download", book, "xlsx"], ["download", open_document, "ods"], ["download", ole(["Workbook"]), "xls"],
         ["download", docx, null], ["download", enc("PK but not a zip"), null], ["download.csv", book, "xlsx"],
-        // Only the start of a file: its first members' local headers.
+        // Only the start of a file: its first members' local headers, which
+        // LibreOffice writes with their sizes after their data.
         ["download", book.slice(0, 600), "xlsx"], ["download", open_document.slice(0, 100), "ods"],
+        ["download", fixture("exams.xlsx").slice(0, 4096), "xlsx"], ["download", fixture("plain.ods").slice(0, 4096), "ods"],
+        ["download", fixture("roster-gnumeric.xlsx").slice(0, 4096), "xlsx"],
     ];
     for (const [name, bytes, kind] of cases) assert.strictEqual(workbook.workbook_kind(name, bytes), kind, name);
 });
 
-const sheets_dir = path.join(__dirname, "sheets");
-const fixture = (name) => new Uint8Array(fs.readFileSync(path.join(sheets_dir, name)));
 
 test("read_workbook reads what LibreOffice and gnumeric write: each kind of cell, formats, merged cells", () => {
     const want = [

@@ -351,7 +351,7 @@ const latin = (b, from, to) => String.fromCharCode.apply(null, b.subarray(from, 
 
 // The names of a zip's members, from its central directory where the bytes
 // hold it, else from the local headers at its start (as many as the bytes
-// hold, where each says its size).
+// hold).
 function zip_names(bytes) {
     const names = [];
     for (let e = bytes.length - 22; e >= 0 && e >= bytes.length - 65557; --e) {
@@ -367,8 +367,15 @@ function zip_names(bytes) {
     for (let at = 0; at + 30 <= bytes.length && u32(bytes, at) === 0x04034b50;) {
         const length = u16(bytes, at + 26);
         names.push(latin(bytes, at + 30, at + 30 + length));
-        if (u16(bytes, at + 6) & 8) break; // its size follows its data
-        at += 30 + length + u16(bytes, at + 28) + u32(bytes, at + 18);
+        const data = at + 30 + length + u16(bytes, at + 28);
+        if (u16(bytes, at + 6) & 8) {
+            // Its size follows its data (LibreOffice writes so): the next
+            // header is sought, which a name only needs.
+            at = data;
+            while (at + 4 <= bytes.length && u32(bytes, at) !== 0x04034b50) ++at;
+        } else {
+            at = data + u32(bytes, at + 18);
+        }
     }
     return names;
 }
