@@ -262,6 +262,72 @@ def terms():
     return b
 
 
+def moodle():
+    """A course site's export as Moodle writes it: first name and surname,
+    an ID number and e-mail, "Quiz: Midterm (Real)", "Assignment: Final
+    Exam (Real)", the course total, and the time of download at the end."""
+    rng = random.Random(11)
+    b = Book("moodle", "First name, Surname, ID number, Email address, Quiz: Midterm (Real), Assignment: Final Exam "
+             "(Real), Assignment: Homework 1-3 (Real), Course total (Real), Last downloaded from this course")
+    rows = [["First name", "Surname", "ID number", "Email address", "Quiz: Midterm (Real)",
+             "Assignment: Final Exam (Real)", "Assignment: Homework 1 (Real)", "Assignment: Homework 2 (Real)",
+             "Assignment: Homework 3 (Real)", "Course total (Real)", "Last downloaded from this course"]]
+    for k, (first, last) in enumerate(students(rng, 12)):
+        m, f = grade(rng), grade(rng)
+        hw = [grade(rng) for _ in range(3)]
+        total = round(0.2 * m + 0.4 * f + 0.4 * sorted(hw)[1], 2)
+        rows.append([first, last, "S%04d" % (k + 1), (first + "." + last).lower().replace("'", "") + "@uni.example",
+                     m, f] + hw + [total, 1767436800])
+        b.student(first + "_" + last, m, f, hw)
+    b.sheets.append(("Grades", rows))
+    return b
+
+
+def blackboard():
+    """A learning system's export with its headings' points and ids:
+    "Midterm [Total Pts: 100 Score] |2104", a username, the last access,
+    and a weighted total."""
+    rng = random.Random(12)
+    heading = lambda what, k: "%s [Total Pts: 100 Score] |%d" % (what, 2104 + k)  # noqa: E731
+    b = Book("blackboard", "Last Name, First Name, Username, Student ID, Last Access, Availability, "
+             "Midterm/Final Exam/Homework 1-3 [Total Pts: 100 Score] |2104.., Weighted Total")
+    rows = [["Last Name", "First Name", "Username", "Student ID", "Last Access", "Availability",
+             heading("Midterm", 0), heading("Final Exam", 1), heading("Homework 1", 2), heading("Homework 2", 3),
+             heading("Homework 3", 4), "Weighted Total [Total Pts: up to 100 Percentage] |2110"]]
+    for k, (first, last) in enumerate(students(rng, 12)):
+        m, f = grade(rng), grade(rng)
+        hw = [grade(rng) for _ in range(3)]
+        rows.append([last, first, (first[0] + last).lower().replace("'", ""), "7%05d" % k,
+                     "2026-12-%02d %02d:%02d:00" % (1 + k, 8 + k % 10, 5 * k % 60), "Yes", m, f] + hw
+                    + [round(0.2 * m + 0.4 * f + 0.4 * sorted(hw)[1], 2)])
+        b.student(last + "_" + first, m, f, hw)
+    b.sheets.append(("Grades", rows))
+    return b
+
+
+def tests_shape():
+    """Tests by number and labs; a heading row again in the middle (two
+    lists pasted together), a student who dropped with no grade at all,
+    and a row of the maxima at the bottom."""
+    rng = random.Random(13)
+    b = Book("tests", "Name, Test 1, Test 2, Lab 1-3; the heading row again after 6 students, a row of blank "
+             "grades, a Maximum row")
+    heading = ["Name", "Test 1", "Test 2", "Lab 1", "Lab 2", "Lab 3"]
+    rows = [heading]
+    for k, (first, last) in enumerate(students(rng, 12)):
+        if k == 6:
+            rows.append(list(heading))
+        if k == 9:
+            rows.append([first + " " + last, None, None, None, None, None])
+            continue
+        g = [grade(rng) for _ in range(5)]
+        rows.append([first + " " + last] + g)
+        b.student(first + " " + last, g[0], g[1], g[2:])
+    rows.append(["Maximum", 100, 100, 100, 100, 100])
+    b.sheets.append(("Tests", rows))
+    return b
+
+
 def large():
     """10,000 students, for timing."""
     rng = random.Random(7)
@@ -366,6 +432,9 @@ FILES = {
     "headings": ["openpyxl.xlsx", "lo.ods", "comma.csv"],
     "terms": ["openpyxl.xlsx", "lo.ods", "gnumeric.ods", "gnumeric.xlsx"],
     "large": ["openpyxl.xlsx"],
+    "moodle": ["openpyxl.xlsx", "lo.ods", "comma.csv"],
+    "blackboard": ["openpyxl.xlsx", "tab.txt", "gnumeric.csv"],
+    "tests": ["openpyxl.xlsx", "gnumeric.ods", "comma.csv"],
     "cells": ["lo.xlsx", "lo.ods", "gnumeric.ods", "gnumeric.xlsx"],
 }
 
@@ -448,7 +517,7 @@ def main():
              language("french", ["Nom", "Prénom", "Partiel", "Examen final", "Devoir 1", "Devoir 2", "Devoir 3"], 8, "last"),
              language("german", ["Vorname", "Nachname", "Klausur 1", "Klausur 2", "Hausaufgabe 1", "Hausaufgabe 2"], 9, "first"),
              language("spanish", ["Apellido", "Nombre", "Parcial", "Examen final", "Tarea 1", "Tarea 2", "Tarea 3"], 10, "last"),
-             average(), headings(), terms(), large(), cells()]
+             average(), headings(), terms(), moodle(), blackboard(), tests_shape(), large(), cells()]
     work = tempfile.mkdtemp(prefix="make-sheets-")
     try:
         made = {}
