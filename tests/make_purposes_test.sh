@@ -73,10 +73,13 @@ file_needs() {
     done
     words "$1" | grep -o 'include(/[^) ]*' | sed 's/include(/path /'
     words "$1" | grep -o 'set(CMAKE_CXX_COMPILER [^) ]*' | sed 's/set(CMAKE_CXX_COMPILER /command /'
-    for w in $(words "$1" | grep -o 'node_modules/[A-Za-z0-9@._-][A-Za-z0-9@._-]*' | sort -u); do
-        grep -q "\"$w\"" package-lock.json ||
-            fail "$1 takes $w, which package-lock.json does not pin"
-        echo "npm $w"
+    # Any path into node_modules/ needs the npm packages; one named, its pin.
+    words "$1" | grep -q '/node_modules' || return 0
+    echo "npm node_modules/"
+    for w in $(words "$1" | grep -o '/node_modules/\(@[A-Za-z0-9._-]*/\)\{0,1\}[A-Za-z0-9._-][A-Za-z0-9._-]*' |
+               sort -u); do
+        grep -q "\"${w#/}\"" package-lock.json ||
+            fail "$1 takes ${w#/}, which package-lock.json does not pin"
     done
 }
 
@@ -166,6 +169,7 @@ said() {
     command) echo "$from needs the command $3" ;;
     flag) echo "$from needs what the flag $3 links" ;;
     package) echo "$from needs the CMake package $3" ;;
+    npm) echo "$from needs the npm packages in $3" ;;
     *) echo "$from needs $3" ;;
     esac
 }
