@@ -220,10 +220,11 @@ ship_settings() {
 # configures TEXT [PLATFORM...]: the configures that commands run, one a
 # line: where, a tab, and its settings (tab-separated), those of the
 # scripts they run too; a script that takes platforms configures each one
-# it is given (all but the native one, given none) with ship_options.
+# it is given (all but the native one, given none) with ship_options;
+# each script is followed once for each set of platforms.
 declare -A seen=()
 configures() {
-    local text line script word name
+    local text line script word name every all
     text=$(grep -v '^[[:space:]]*#' <<< "$1")
     shift
     # $(call configure...,PRESET) in a recipe; cmake --preset in a script.
@@ -246,9 +247,9 @@ configures() {
         for t in "${given[@]}"; do
             ship=()
             [ "$t" = - ] || ship_options "$t"
-            # shellcheck disable=SC2086 # the words of the command
             label="cmake -S"
             [ "$t" = - ] || label="$label for $t"
+            # shellcheck disable=SC2086 # the words of the command
             printf '%s\t%s%s\n' "$label" "$(ship_settings)" "$(defines $line)"
         done
     fi
@@ -257,7 +258,9 @@ configures() {
         [ -f "$script" ] && head -n 1 "$script" | grep -q 'sh$' || continue
         local platforms_given=()
         line=${line//\"/}
-        line=${line//'${platforms[@]}'/${platforms[*]}}
+        # shellcheck disable=SC2016 # the words as the script has them
+        every='${platforms[@]}' all="${platforms[*]}"
+        line=${line//"$every"/$all}
         for word in $line; do
             [ -z "${cpu[$word]:-}" ] || platforms_given+=("$word")
         done
@@ -277,7 +280,6 @@ check() {
         done
         seen=()
         while IFS=$'\t' read -r where settings; do
-            # shellcheck disable=SC2086 # the settings are tab-separated words
             IFS=$'\t' read -r -a each <<< "$settings"
             while read -r file kind what; do
                 needed=$(holders "$kind" "$what" | tr '\n' ' ')
