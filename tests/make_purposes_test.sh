@@ -38,6 +38,16 @@ npm_purposes=$(sed -n 's/^npm_purposes="\(.*\)"$/\1/p' tools/prerequisites)
 [ -n "$probes" ] && [ -n "$npm_purposes" ] ||
     { echo "purposes: no table of packages or npm purposes found in tools/prerequisites"; exit 1; }
 
+# What each CMake file names is read once, into a folder of its own.
+cache=$(mktemp -d) || exit 1
+trap 'rm -rf "$cache"' EXIT
+# once FUNCTION FILE: what FUNCTION says of FILE, the first time kept.
+once() {
+    local kept=$cache/$1.${2//\//_}
+    [ -f "$kept" ] || "$1" "$2" > "$kept"
+    cat "$kept"
+}
+
 # Each fault said once on standard error: any there fails the test.
 fail() { echo "purposes: $*" >&2; }
 
@@ -85,16 +95,16 @@ file_needs() {
 
 # The FAILS_ options and their defaults (on where the project is the top
 # level, as here).
-option_default() {
-    sed -n "s/^option($1 \"[^\"]*\" \(.*\))\$/\1/p" CMakeLists.txt |
-        sed 's/\${PROJECT_IS_TOP_LEVEL}/ON/'
-}
+declare -A default=()
+while read -r name value; do
+    default[$name]=${value/'${PROJECT_IS_TOP_LEVEL}'/ON}
+done < <(sed -n 's/^option(\([A-Z_]*\) "[^"]*" \(.*\))$/\1 \2/p' CMakeLists.txt)
 
 # on SETTINGS... VARIABLE: whether the option is on, as set or by default.
 on() {
     local v=${*: -1} value="" s
     for s in "${@:1:$#-1}"; do [ "${s%%=*}" != "$v" ] || value=${s#*=}; done
-    [ -n "$value" ] || value=$(option_default "$v")
+    [ -n "$value" ] || value=${default[$v]}
     case ${value^^} in ON | TRUE | YES | Y | 1) return 0 ;; *) return 1 ;; esac
 }
 
@@ -131,7 +141,7 @@ reads() {
             [ -n "$dir" ] || continue
             local taken=yes
             for c in $cond; do
-                if ! grep -q "^option($c " CMakeLists.txt; then
+                if [ -z "${default[$c]:-}" ]; then
                     fail "${files[$i]} takes in $dir under if(${c//\~/ }): only a FAILS_ option may decide what a configure reads"
                     taken=no
                 elif ! on "$@" "$c"; then
@@ -139,7 +149,7 @@ reads() {
                 fi
             done
             [ $taken = no ] || files+=("$(dirname "${files[$i]}" | sed 's|^\.$||;s|.$|&/|')$dir/CMakeLists.txt")
-        done < <(subfolders "${files[$i]}")
+        done < <(once subfolders "${files[$i]}")
         i=$((i + 1))
     done
     echo "- command cmake"
@@ -157,7 +167,7 @@ reads() {
     done
     for f in "${files[@]}"; do
         [ -f "$f" ] || { fail "a configure reads $f, which is not there"; continue; }
-        file_needs "$f" | sed "s|^|$f |"
+        once file_needs "$f" | sed "s|^|$f |"
     done
 }
 
@@ -271,6 +281,7 @@ configures() {
              sed 's|^\([^ ]*\)\(.*\)|\1 \2|')
 }
 
+declare -A held=()
 check() {
     for target in $(sed -n 's/^\([a-z-]*\):.*/\1/p' Makefile | grep -v '^\.'); do
         purposes=$(asked "$target" | sort -u | tr '\n' ' ')
@@ -282,7 +293,9 @@ check() {
         while IFS=$'\t' read -r where settings; do
             IFS=$'\t' read -r -a each <<< "$settings"
             while read -r file kind what; do
-                needed=$(holders "$kind" "$what" | tr '\n' ' ')
+                [ -n "${held[$kind $what]:-}" ] ||
+                    held[$kind $what]="$(holders "$kind" "$what" | tr '\n' ' ')."
+                needed=${held[$kind $what]%.}
                 if [ -z "$needed" ]; then
                     fail "$(said "$file" "$kind" "$what"), which no probe of tools/prerequisites nor the table of $0 holds"
                     continue
