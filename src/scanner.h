@@ -13,16 +13,8 @@
 #include <iostream>
 #include <string>
 
+#include "attributes.h"
 #include "characters.h"
-
-// Called in the loop over a record's fields, the readers in place cost
-// less than the call itself: compilers that take the hint inline them
-// there, where by their own measure the function is too large.
-#if defined(__GNUC__) || defined(__clang__)
-#define FAILS_ALWAYS_INLINE __attribute__((always_inline)) inline
-#else
-#define FAILS_ALWAYS_INLINE inline
-#endif
 
 namespace fails {
 
