@@ -10,11 +10,13 @@
 #include "characters.h"
 #include "plain/kernels.h"
 #include "scanner.h"
+#include "scanner_internal.h"
 
 namespace fails {
 
-namespace {
+using namespace scanner_internal;
 
+namespace {
 
 // Reads a whole record, a name, two grades and a list of grades up to the
 // first text that is no grade, where it lies in the characters is has
@@ -153,8 +155,7 @@ std::size_t read_plain_records(std::istream& is, Plain_records& batch, std::uint
     return n;
 }
 
-std::istream& read_record(std::istream& is, Record_fields r, Text_position& at,
-                          Stop_evidence& why)
+std::istream& read_record(std::istream& is, Record_fields r, Text_position& at, Stop_evidence& why)
 {
     // Whether the text that the last record left begins right where its
     // grades end: known only until another line is read.

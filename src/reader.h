@@ -72,8 +72,7 @@ Next read_next(std::istream& is, Plain_records& plain, Record_fields r, Text_pos
 // Reads one record from is into r as read(is, s) does, and returns is,
 // keeping at up to date (the lines read, the line on which the record's
 // name begins) and, where it fails, why.
-std::istream& read_record(std::istream& is, Record_fields r, Text_position& at,
-                          Stop_evidence& why);
+std::istream& read_record(std::istream& is, Record_fields r, Text_position& at, Stop_evidence& why);
 
 // Reads a homework list into hw as read_hw(in, hw) does, and returns in,
 // adding to line the line ends read (a line feed, a carriage return, or

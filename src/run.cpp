@@ -112,7 +112,8 @@ Reading read_class(std::istream& in, Simd simd)
             if (++r.without_homework_count == 1)
                 r.report = Report{};
             if (r.without_homework_count <= named_without_homework)
-                r.without_homework += message(located(at.record_line, s.name) + "student has done no homework");
+                r.without_homework +=
+                    message(located(at.record_line, s.name) + "student has done no homework");
         } else if (r.without_homework_count == 0) {
             double g;
             if (failing_grade(s, g))
@@ -138,7 +139,8 @@ int report(std::istream& in, std::ostream& out, std::ostream& err, Simd simd)
             say_failure(err, "write error", out.rdbuf());
     } else {
         err << r.without_homework;
-        const std::uint64_t more = r.without_homework_count - std::min(r.without_homework_count, named_without_homework);
+        const std::uint64_t more =
+            r.without_homework_count - std::min(r.without_homework_count, named_without_homework);
         if (more == 1)
             err << message("1 more student has done no homework");
         else if (more > 1)

@@ -88,35 +88,36 @@ TEST_P(RecordShapeTest, TellsAPlainRecordAndItsFields)
 
 INSTANTIATE_TEST_SUITE_P(
     Records, RecordShapeTest,
-    testing::Values(
-        ShapeCase{"three grades", "Ann 50 60 70\n", true},
-        ShapeCase{"one and two decimals", "Ann 59.99 60.5 0.01\n", true},
-        ShapeCase{"six whole digits", "Ann 0 999999 7\n", true},
-        ShapeCase{"16 grades", "x 1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7\n", true},
-        ShapeCase{"line feed at byte 63",
-                  "Abcdefghijklmn 10.25 20.5 30 40 50 60 70 80 90 11 12 13 14 15 9\n", true},
-        ShapeCase{"name of bytes of 128 and more", "\xC3\xA9mile\xFF 1 2 3\n", true},
-        ShapeCase{"control byte in the name", "A\x01n 1 2 3\n", false},
-        ShapeCase{"tab between grades", "Ann 50\t60 70\n", false},
-        ShapeCase{"carriage return before the line feed", "Ann 50 60 70\r\n", false},
-        ShapeCase{"letter in a grade", "Ann 5x 60 70\n", false},
-        ShapeCase{"byte above the digits in a grade", "b 1:2 50 50\n", false},
-        ShapeCase{"byte below the digits in a grade", "b 1/2 50 50\n", false},
-        ShapeCase{"sign", "Ann +5 60 70\n", false},
-        ShapeCase{"two spaces", "Ann 50  60 70\n", false},
-        ShapeCase{"space before the line feed", "Ann 50 60 70 \n", false},
-        ShapeCase{"point first", "Ann .5 60 70\n", false},
-        ShapeCase{"point with no decimals", "Ann 5. 60 70\n", false},
-        ShapeCase{"two points in a row", "Ann 5..5 60 70\n", false},
-        ShapeCase{"second point after a decimal", "Ann 5.5.5 60 70\n", false},
-        ShapeCase{"three decimals", "Ann 1.234 60 70\n", false},
-        ShapeCase{"seven whole digits", "Ann 1234567 60 70\n", false},
-        ShapeCase{"line feed at byte 64",
-                  "Abcdefghijklmno 10.25 20.5 30 40 50 60 70 80 90 11 12 13 14 15 9\n", false},
-        ShapeCase{"space first", " Ann 1 2 3\n", false},
-        ShapeCase{"name alone", "Annabel\n", false},
-        ShapeCase{"two grades", "Ann 50 60\n", false},
-        ShapeCase{"17 grades", "x 1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7 22.2\n", false}),
+    testing::Values(ShapeCase{"three grades", "Ann 50 60 70\n", true},
+                    ShapeCase{"one and two decimals", "Ann 59.99 60.5 0.01\n", true},
+                    ShapeCase{"six whole digits", "Ann 0 999999 7\n", true},
+                    ShapeCase{"16 grades", "x 1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7\n", true},
+                    ShapeCase{"line feed at byte 63",
+                              "Abcdefghijklmn 10.25 20.5 30 40 50 60 70 80 90 11 12 13 14 15 9\n",
+                              true},
+                    ShapeCase{"name of bytes of 128 and more", "\xC3\xA9mile\xFF 1 2 3\n", true},
+                    ShapeCase{"control byte in the name", "A\x01n 1 2 3\n", false},
+                    ShapeCase{"tab between grades", "Ann 50\t60 70\n", false},
+                    ShapeCase{"carriage return before the line feed", "Ann 50 60 70\r\n", false},
+                    ShapeCase{"letter in a grade", "Ann 5x 60 70\n", false},
+                    ShapeCase{"byte above the digits in a grade", "b 1:2 50 50\n", false},
+                    ShapeCase{"byte below the digits in a grade", "b 1/2 50 50\n", false},
+                    ShapeCase{"sign", "Ann +5 60 70\n", false},
+                    ShapeCase{"two spaces", "Ann 50  60 70\n", false},
+                    ShapeCase{"space before the line feed", "Ann 50 60 70 \n", false},
+                    ShapeCase{"point first", "Ann .5 60 70\n", false},
+                    ShapeCase{"point with no decimals", "Ann 5. 60 70\n", false},
+                    ShapeCase{"two points in a row", "Ann 5..5 60 70\n", false},
+                    ShapeCase{"second point after a decimal", "Ann 5.5.5 60 70\n", false},
+                    ShapeCase{"three decimals", "Ann 1.234 60 70\n", false},
+                    ShapeCase{"seven whole digits", "Ann 1234567 60 70\n", false},
+                    ShapeCase{"line feed at byte 64",
+                              "Abcdefghijklmno 10.25 20.5 30 40 50 60 70 80 90 11 12 13 14 15 9\n",
+                              false},
+                    ShapeCase{"space first", " Ann 1 2 3\n", false},
+                    ShapeCase{"name alone", "Annabel\n", false},
+                    ShapeCase{"two grades", "Ann 50 60\n", false},
+                    ShapeCase{"17 grades", "x 1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7 22.2\n", false}),
     [](const testing::TestParamInfo<ShapeCase>& p) { return case_name(p.param.what); });
 
 // A record written from its values, where it lies in a text, and whether a
@@ -215,9 +216,8 @@ TEST_P(PlainKernelTest, ReadsRecordsOfEveryLayoutAsTheyWereWritten)
         if (n == 0 && next < records.size()) {
             const Written& w = records[next];
             const bool may_leave =
-                !w.plain || (simd != Simd::none &&
-                             (w.size > 64 || w.hundredths.size() > 16 ||
-                              (simd == Simd::avx2 && w.six_whole)));
+                !w.plain || (simd != Simd::none && (w.size > 64 || w.hundredths.size() > 16 ||
+                                                    (simd == Simd::avx2 && w.six_whole)));
             EXPECT_TRUE(may_leave) << "record " << next << " left: " << text.substr(w.at, w.size);
         }
         taken += n;

@@ -163,8 +163,7 @@ const PlainCase plain_cases[] = {
     {"14 homework grades", "x 1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7\n", true},
     {"15 homework grades", "x 1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7 22.2\n", true, false},
     {"64 bytes", "Abcdefghijklmn 10.25 20.5 30 40 50 60 70 80 90 11 12 13 14 15 9\n", true},
-    {"65 bytes", "Abcdefghijklmno 10.25 20.5 30 40 50 60 70 80 90 11 12 13 14 15 9\n", true,
-     false},
+    {"65 bytes", "Abcdefghijklmno 10.25 20.5 30 40 50 60 70 80 90 11 12 13 14 15 9\n", true, false},
     {"32 homework grades", "Ann 50 60" + grades(32) + "\n", true, false},
     {"33 homework grades", "Ann 50 60" + grades(33) + "\n", false},
     {"next line begins with a digit", "Ann 50 60 70\n5", false},
@@ -172,13 +171,13 @@ const PlainCase plain_cases[] = {
     {"blank line after", "Ann 50 60 70\n\n", false},
     {"spaces before the name", " Ann 50 60 70\n", false}};
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, ReadPlainRecordTest,
-    testing::Combine(testing::ValuesIn(plain_cases),
-                     testing::Values(Simd::none, Simd::avx2, Simd::avx512)),
-    [](const testing::TestParamInfo<std::tuple<PlainCase, Simd>>& p) {
-        return case_name(std::get<0>(p.param).what) + "_" + simd_name(std::get<1>(p.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Records, ReadPlainRecordTest,
+                         testing::Combine(testing::ValuesIn(plain_cases),
+                                          testing::Values(Simd::none, Simd::avx2, Simd::avx512)),
+                         [](const testing::TestParamInfo<std::tuple<PlainCase, Simd>>& p) {
+                             return case_name(std::get<0>(p.param).what) + "_" +
+                                    simd_name(std::get<1>(p.param));
+                         });
 
 TEST(ReadPlainRecordTest, LeavesARecordNearTheEndOfTheBuffer)
 {
@@ -267,9 +266,9 @@ std::vector<Got> read_all(const std::string& text, std::size_t chunk, bool gener
     for (;;) {
         const long long before = static_cast<long long>(is.tellg());
         const std::uint64_t line = at.line;
-        const Next next = general ? (read_record(is, fields_of(s), at, why) ? Next::record
-                                                                            : Next::none)
-                                  : read_next(is, batch, fields_of(s), at, why, simd);
+        const Next next = general
+                              ? (read_record(is, fields_of(s), at, why) ? Next::record : Next::none)
+                              : read_next(is, batch, fields_of(s), at, why, simd);
         if (next == Next::none)
             return got;
         if (next == Next::plain) {

@@ -17,7 +17,6 @@ namespace fails::plain_internal {
 
 namespace {
 
-
 // The 8 bytes that hold each of 4 grades of the record at p, from 5
 // before its anchor (the next of anchors, taken off) to 2 after it: its 5
 // whole places, its point or end, its 2 decimals; each grade a 64-bit

@@ -145,8 +145,7 @@ const char* plain_record_at(const char* const start, const char* const e, Plain_
 
 }  // namespace
 
-std::size_t read_by_byte(const Buffered& text, Plain_record* out, std::size_t max,
-                         const char*& end)
+std::size_t read_by_byte(const Buffered& text, Plain_record* out, std::size_t max, const char*& end)
 {
     std::size_t n = 0;
     end = text.next;

@@ -28,7 +28,8 @@
 #define FAILS_X86_SIMD 1
 #define FAILS_TARGET_AVX2 __attribute__((target("avx2,bmi,bmi2,popcnt")))
 #define FAILS_TARGET_AVX512                                                                        \
-    __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx2,bmi,bmi2,popcnt")))
+    __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx2,bmi,bmi2,"        \
+                          "popcnt")))
 #endif
 
 namespace fails::plain_internal {
@@ -64,8 +65,7 @@ std::size_t read_avx2(const Buffered& text, Plain_record* out, std::size_t max, 
 // record less than 65 bytes before text.end. Where the build has no
 // AVX-512, takes nothing; the processor must have every feature of
 // FAILS_TARGET_AVX512.
-std::size_t read_avx512(const Buffered& text, Plain_record* out, std::size_t max,
-                        const char*& end);
+std::size_t read_avx512(const Buffered& text, Plain_record* out, std::size_t max, const char*& end);
 
 // The bytes of up to 64 of a block, from a record's start, as bits, byte i
 // the bit i: its line feeds, spaces, digits, points and bytes below '!'.
