@@ -32,9 +32,8 @@ const std::size_t hint_rest_bytes = 256;
 // semicolons first); a decimal comma (a comma and a digit right after a
 // grade's digits, where reading stopped or at the name's start); a name
 // with a space (words of two bytes or more, from a letter, where the
-// midterm should be, and a number after them on the line, the name shown
-// joined); a row of headings (the first record, words after its name and
-// no number).
+// midterm should be, then a number on the line; the name shown joined); a
+// row of headings (the first record, words after its name and no number).
 std::string hint(const Unreadable_record& r);
 
 }  // namespace fails
