@@ -52,9 +52,9 @@ std::size_t read_by_byte(const Buffered& text, Plain_record* out, std::size_t ma
 
 // Reads as read_by_byte does, but only records of at most 64 bytes with at
 // most 16 grades, none of 6 whole digits, with AVX2: stops at any other.
-// Reads from 8 bytes before text.next to 80 bytes past a record's start,
-// and so takes nothing where text.next lies less than 8 bytes after
-// text.begin, or a record less than 81 bytes before text.end. Where the
+// May read from 8 bytes before text.next to 80 bytes past a record's
+// start, and so takes nothing where text.next lies less than 8 bytes after
+// text.begin, nor a record less than 81 bytes before text.end. Where the
 // build has no AVX2, takes nothing; the processor must have every feature
 // of FAILS_TARGET_AVX2.
 std::size_t read_avx2(const Buffered& text, Plain_record* out, std::size_t max, const char*& end);
