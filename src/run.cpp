@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "Student_info.h"
+#include "distribution.h"
 #include "grade.h"
 #include "hint.h"
 #include "line_sort.h"
@@ -58,12 +61,46 @@ std::string rest_of_line(std::istream& in)
     return rest;
 }
 
+// What the pass that judges each student gathers beside the report:
+// nothing, for the program, at no cost a student once inlined; or the
+// distribution, for the page, which needs every student's grade.
+// Its end is told whether the report of graded students was written (no
+// student without homework, no read error) and whether an unreadable record
+// stopped the reading.
+struct No_distribution {
+    void add(const Plain_record&, std::uint64_t) {}
+    bool judge(const Student_info& s, double& g) { return failing_grade(s, g); }
+    void end(bool, bool) {}
+};
+
+struct Gathered_distribution {
+    Distribution d;
+    std::optional<Distribution>& given;
+    void add(const Plain_record& r, std::uint64_t scaled) { add_plain(d, r, scaled); }
+    bool judge(const Student_info& s, double& g)
+    {
+        g = grade(s);
+        add_graded(d, s.name, g);
+        return failing(g);
+    }
+    void end(bool reported, bool stopped)
+    {
+        if (!reported)
+            return;
+        finish_distribution(d);
+        d.partial = stopped;
+        given = std::move(d);
+    }
+};
+
 // Reads every record of in into one record used again, grades it while it
 // is fresh in the cache, and adds a failing student's line, with its
-// grade, to the report: the memory of a run grows with the failing
-// students only. Once a student without homework is found nothing is
-// reported, so nothing more is graded.
-Reading read_class(std::istream& in, Simd simd)
+// grade, to the report, and the student to what gather gathers: the
+// memory of a run grows with the failing students only. Once a student
+// without homework is found nothing is reported, so nothing more is
+// graded.
+template <typename Gather>
+Reading read_class(std::istream& in, Simd simd, Gather& gather)
 {
     Reading r;
     Student_info s;
@@ -88,6 +125,7 @@ Reading read_class(std::istream& in, Simd simd)
                         r.report, record.name, static_cast<std::uint32_t>(2 * scaled));
                 else if (scaled == pass_scaled && failing_grade(record, g))
                     add_line(r.report, record.name, g);
+                gather.add(record, scaled);
             }
         }
         if (got == Next::none) {
@@ -113,21 +151,23 @@ Reading read_class(std::istream& in, Simd simd)
                 r.idle += message(located(at.record_line, s.name) + "student has done no homework");
         } else if (r.idle_count == 0) {
             double g;
-            if (failing_grade(s, g))
+            if (gather.judge(s, g))
                 add_line(r.report, s, g);
         }
     }
     return r;
 }
 
-int report(std::istream& in, std::ostream& out, std::ostream& err, Simd simd)
+template <typename Gather>
+int report(std::istream& in, std::ostream& out, std::ostream& err, Simd simd, Gather& gather)
 {
-    Reading r = read_class(in, simd);
+    Reading r = read_class(in, simd, gather);
     // What a failed read cut short may look complete: nothing is blamed.
     if (r.read_error)
         return say_failure(err, "read error", in.rdbuf());
 
     const bool unreadable = !r.stopped_at.empty();
+    gather.end(r.idle_count == 0, unreadable);
     bool written = true;
     if (r.idle_count == 0) {
         sort_lines(r.report);
@@ -151,6 +191,19 @@ int report(std::istream& in, std::ostream& out, std::ostream& err, Simd simd)
     return unreadable || r.idle_count != 0 || !written ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 
+// The run, gathering into gather, where running out of memory ends it.
+template <typename Gather>
+int guarded(std::istream& in, std::ostream& out, std::ostream& err, Simd simd, Gather& gather)
+{
+    try {
+        return report(in, out, err, simd, gather);
+    } catch (const std::bad_alloc&) {
+        // Said with no memory of its own.
+        err << message_prefix << "out of memory\n";
+        return EXIT_FAILURE;
+    }
+}
+
 }  // namespace
 
 int run(std::istream& in, std::ostream& out, std::ostream& err)
@@ -160,13 +213,16 @@ int run(std::istream& in, std::ostream& out, std::ostream& err)
 
 int run(std::istream& in, std::ostream& out, std::ostream& err, Simd simd)
 {
-    try {
-        return report(in, out, err, simd);
-    } catch (const std::bad_alloc&) {
-        // Said with no memory of its own.
-        err << message_prefix << "out of memory\n";
-        return EXIT_FAILURE;
-    }
+    No_distribution none;
+    return guarded(in, out, err, simd, none);
+}
+
+int run(std::istream& in, std::ostream& out, std::ostream& err, Simd simd,
+        std::optional<Distribution>& d)
+{
+    d.reset();
+    Gathered_distribution gather{Distribution{}, d};
+    return guarded(in, out, err, simd, gather);
 }
 
 }  // namespace fails

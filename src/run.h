@@ -6,7 +6,9 @@
 // out.
 
 #include <iostream>
+#include <optional>
 
+#include "distribution.h"
 #include "reader.h"
 
 namespace fails {
@@ -25,6 +27,14 @@ int run(std::istream& in, std::ostream& out, std::ostream& err);
 // The same run, its plain records read at the width simd, which this
 // processor must have (run uses best_simd()).
 int run(std::istream& in, std::ostream& out, std::ostream& err, Simd simd);
+
+// The same run, which also gives in d the distribution of the students it
+// graded (distribution.h), finished, partial where an unreadable record
+// stopped the reading; d is left empty where no report is written for a
+// student without homework, or a read fails, or memory runs out. The other
+// forms gather none of it, at no cost.
+int run(std::istream& in, std::ostream& out, std::ostream& err, Simd simd,
+        std::optional<Distribution>& d);
 
 }  // namespace fails
 
