@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "Student_info.h"
 #include "grade.h"
 #include "hint.h"
 #include "line_sort.h"
+#include "outcome.h"
 #include "printable.h"
 #include "reader.h"
 #include "report.h"
@@ -29,11 +31,12 @@ const std::uint64_t named_idle = 10;
 // 500 times the pass mark.
 const std::uint64_t pass_scaled = 30000;
 
-// Where a message about a record points: "line N: NAME: ", the name shown
-// safely and cut short, so that what a message keeps stays small.
-std::string located(std::uint64_t line, const std::string& name)
+// Where a message about a record points: "line N: NAME: ", the name as
+// shown_name shows it, safely and cut short, so that what a message keeps
+// stays small.
+std::string located(std::uint64_t line, const std::string& shown)
 {
-    return "line " + std::to_string(line) + ": " + shown_name(name) + ": ";
+    return "line " + std::to_string(line) + ": " + shown + ": ";
 }
 
 // What reading the whole class file found.
@@ -42,8 +45,15 @@ struct Reading {
     std::string idle;  // the messages on the first students without homework
     std::uint64_t idle_count = 0;
     bool read_error = false;  // the reason stays with the stream's buffer
-    std::string stopped_at;   // where the unreadable record is, if any
-    std::string hint;         // what its text suggests, if anything
+    // The first student without homework and the unreadable record, if
+    // any: where each is (line 0 for none) and its name as shown; whether
+    // the unreadable record came first, and what its text suggests.
+    std::uint64_t idle_line = 0;
+    std::string idle_name;
+    std::uint64_t stopped_line = 0;
+    bool stopped_first = false;
+    std::string stopped_name;
+    Hint hint;
 };
 
 // The rest of the line of in, from where reading stopped, up to
@@ -93,24 +103,30 @@ Reading read_class(std::istream& in, Simd simd)
         if (got == Next::none) {
             r.read_error = in.bad();
             if (!s.name.empty() && !r.read_error) {
-                r.stopped_at = located(at.record_line, s.name);
-                r.hint = hint(Unreadable_record{s.name,
-                                                at.record_line,
-                                                first,
-                                                at.midterm_read,
-                                                rest_of_line(in),
-                                                at.name_after_digit,
-                                                at.stopped_after_digit});
+                r.stopped_line = at.record_line;
+                r.stopped_first = first;
+                r.stopped_name = shown_name(s.name);
+                r.hint = hint_of(Unreadable_record{s.name,
+                                                   at.record_line,
+                                                   first,
+                                                   at.midterm_read,
+                                                   rest_of_line(in),
+                                                   at.name_after_digit,
+                                                   at.stopped_after_digit});
             }
             break;
         }
         first = false;
         if (s.homework.empty()) {
             // From the first such student on, the report is of no use.
-            if (++r.idle_count == 1)
+            if (++r.idle_count == 1) {
                 r.report = Report{};
+                r.idle_line = at.record_line;
+                r.idle_name = shown_name(s.name);
+            }
             if (r.idle_count <= named_idle)
-                r.idle += message(located(at.record_line, s.name) + "student has done no homework");
+                r.idle += message(located(at.record_line, shown_name(s.name)) +
+                                  "student has done no homework");
         } else if (r.idle_count == 0) {
             double g;
             if (failing_grade(s, g))
@@ -120,19 +136,25 @@ Reading read_class(std::istream& in, Simd simd)
     return r;
 }
 
-int report(std::istream& in, std::ostream& out, std::ostream& err, Simd simd)
+// Runs as run does, and says what came of it in outcome, but for memory
+// run out.
+int report(std::istream& in, std::ostream& out, std::ostream& err, Simd simd, Run_outcome& outcome)
 {
     Reading r = read_class(in, simd);
     // What a failed read cut short may look complete: nothing is blamed.
-    if (r.read_error)
-        return say_failure(err, "read error", in.rdbuf());
+    if (r.read_error) {
+        outcome.stop = Stop::read_error;
+        return outcome.status = say_failure(err, "read error", in.rdbuf());
+    }
 
-    const bool unreadable = !r.stopped_at.empty();
+    const bool unreadable = r.stopped_line != 0;
     bool written = true;
     if (r.idle_count == 0) {
         sort_lines(r.report);
         written = write_lines(out, r.report);
-        if (!written)
+        if (written)
+            outcome.failing = r.report.line_count;
+        else
             say_failure(err, "write error", out.rdbuf());
     } else {
         err << r.idle;
@@ -144,28 +166,59 @@ int report(std::istream& in, std::ostream& out, std::ostream& err, Simd simd)
     }
     // A failed write does not hide what is wrong with the class file.
     if (unreadable)
-        err << message(r.stopped_at +
+        err << message(located(r.stopped_line, r.stopped_name) +
                        "midterm or final grade missing or not a number; the input after it was "
                        "not read")
-            << r.hint;
-    return unreadable || r.idle_count != 0 || !written ? EXIT_FAILURE : EXIT_SUCCESS;
+            << hint_message(r.hint, r.stopped_line);
+    // A report that is not whole first; then the first message's cause.
+    if (!written) {
+        outcome.stop = Stop::write_error;
+    } else if (r.idle_count != 0) {
+        outcome.stop = Stop::no_homework;
+        outcome.line = r.idle_line;
+        outcome.name = std::move(r.idle_name);
+    } else if (unreadable) {
+        outcome.stop = Stop::unreadable_record;
+        outcome.line = r.stopped_line;
+        outcome.first = r.stopped_first;
+        outcome.name = std::move(r.stopped_name);
+        outcome.hint = std::move(r.hint);
+    }
+    return outcome.status =
+               unreadable || r.idle_count != 0 || !written ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 
 }  // namespace
 
 int run(std::istream& in, std::ostream& out, std::ostream& err)
 {
-    return run(in, out, err, best_simd());
+    Run_outcome outcome;
+    return run(in, out, err, outcome, best_simd());
 }
 
 int run(std::istream& in, std::ostream& out, std::ostream& err, Simd simd)
 {
+    Run_outcome outcome;
+    return run(in, out, err, outcome, simd);
+}
+
+int run(std::istream& in, std::ostream& out, std::ostream& err, Run_outcome& outcome)
+{
+    return run(in, out, err, outcome, best_simd());
+}
+
+int run(std::istream& in, std::ostream& out, std::ostream& err, Run_outcome& outcome, Simd simd)
+{
+    outcome = Run_outcome{};
     try {
-        return report(in, out, err, simd);
+        return report(in, out, err, simd, outcome);
     } catch (const std::bad_alloc&) {
-        // Said with no memory of its own.
+        // Said with no memory of its own; what the outcome held is let go
+        // without a copy.
         err << message_prefix << "out of memory\n";
-        return EXIT_FAILURE;
+        outcome = Run_outcome{};
+        outcome.stop = Stop::memory;
+        return outcome.status = EXIT_FAILURE;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <iostream>
 
+#include "outcome.h"
 #include "reader.h"
 
 namespace fails {
@@ -25,6 +26,17 @@ int run(std::istream& in, std::ostream& out, std::ostream& err);
 // The same run, its plain records read at the width simd, which this
 // processor must have (run uses best_simd()).
 int run(std::istream& in, std::ostream& out, std::ostream& err, Simd simd);
+
+// The same run, which also says what came of it in outcome, all of whose
+// fields it sets: the status it returns, what stopped it (the first
+// message's cause: a failed read, a failed write, the first student without
+// homework, the unreadable record; or memory run out), that record's line
+// and name, the hint of an unreadable record, and the report's lines once
+// it is written.
+int run(std::istream& in, std::ostream& out, std::ostream& err, Run_outcome& outcome);
+
+// The same, its plain records read at the width simd.
+int run(std::istream& in, std::ostream& out, std::ostream& err, Run_outcome& outcome, Simd simd);
 
 }  // namespace fails
 
