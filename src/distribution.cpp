@@ -196,28 +196,28 @@ void finish_distribution(Distribution& d)
 
 std::string distribution_json(const Distribution& d)
 {
-    std::string out = "{\"graded\": ";
+    std::string out = "{\"graded\":";
     put_number(out, d.graded);
-    out += ", \"failing\": ";
+    out += ",\"failing\":";
     put_number(out, d.failing);
-    out += ", \"counts\": [";
+    out += ",\"counts\":[";
     for (std::size_t i = 0; i < point_slots; ++i) {
         if (i != 0)
-            out += ", ";
+            out += ',';
         put_number(out, d.counts[i]);
     }
-    out += "], \"near\": [";
+    out += "],\"near\":[";
     for (std::size_t i = 0; i < d.near.size(); ++i) {
-        out += i == 0 ? "{\"name\": " : ", {\"name\": ";
+        out += i == 0 ? "{\"name\":" : ",{\"name\":";
         put_json_string(out, d.near[i].name);
-        out += ", \"grade\": ";
+        out += ",\"grade\":";
         char text[32];
         out.append(text, put_grade(text, text + sizeof text, d.near[i].grade));
         out += '}';
     }
-    out += "], \"near_count\": ";
+    out += "],\"near_count\":";
     put_number(out, d.near_count);
-    out += d.partial ? ", \"partial\": true}" : ", \"partial\": false}";
+    out += d.partial ? ",\"partial\":true}" : ",\"partial\":false}";
     return out;
 }
 

@@ -72,9 +72,9 @@ void add_plain(Distribution& d, const Plain_record& r, std::uint64_t scaled);
 // added; nothing may be added to d after it.
 void finish_distribution(Distribution& d);
 
-// Returns d, finished, as a JSON object: {"graded": N, "failing": N,
-// "counts": [102 numbers], "near": [{"name": "...", "grade": G}, ...],
-// "near_count": N, "partial": true or false}, each grade the number the
+// Returns d, finished, as a JSON object: {"graded":N,"failing":N,
+// "counts":[102 numbers],"near":[{"name":"...","grade":G},...],
+// "near_count":N,"partial":true or false}, each grade the number the
 // report writes, each name's bytes as UTF-8 with every byte that is no
 // part of a well-formed character (each maximal ill-formed part) written
 // as U+FFFD, as a browser's decoder shows it.

@@ -26,16 +26,33 @@ struct Unreadable_record {
 // The most bytes of the rest of the line that a hint looks at.
 const std::size_t hint_rest_bytes = 256;
 
-// Returns the message line, "fails: " and a newline included, that says what
-// the record's text looks like and what to do, or "" where its bytes show
-// no cause: the fields separated by semicolons or commas (its name holds
-// two or more of them, semicolons first); a decimal comma (a comma and a
-// digit right after a grade's digits: where reading stopped, or at the
-// start of the name); a name with a space (words of two bytes or more,
-// starting with a letter, where the midterm should be, and a number that
-// reads after them on the line: the name shown joined, as a message shows
-// a name); a row of headings (the first record, its name followed by two
-// or more words and no number).
+// What a record's text looks like, as a hint says it.
+enum class Hint_kind { none, delimited, decimal_comma, name_with_spaces, headings };
+
+// A hint, as data: its kind and what its words show.
+struct Hint {
+    Hint_kind kind = Hint_kind::none;
+    char delimiter = 0;  // delimited: ';' or ','
+    std::string joined;  // name_with_spaces: the name joined, as a message shows a name
+};
+
+// Returns what the record's text looks like, or a hint of kind none where
+// its bytes show no cause: the fields separated by semicolons or commas
+// (its name holds two or more of them, semicolons first); a decimal comma
+// (a comma and a digit right after a grade's digits: where reading
+// stopped, or at the start of the name); a name with a space (words of two
+// bytes or more, starting with a letter, where the midterm should be, and
+// a number that reads after them on the line: the name joined, shown as a
+// message shows a name); a row of headings (the first record, its name
+// followed by two or more words and no number).
+Hint hint_of(const Unreadable_record& r);
+
+// Returns the message line of h, "fails: " and a newline included, that
+// says what the record on line looks like and what to do, or "" for a hint
+// of kind none.
+std::string hint_message(const Hint& h, std::uint64_t line);
+
+// Returns hint_message(hint_of(r), r.line).
 std::string hint(const Unreadable_record& r);
 
 }  // namespace fails

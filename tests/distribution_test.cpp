@@ -13,6 +13,7 @@
 #include <string>
 
 #include "grade_text.h"
+#include "outcome.h"
 #include "random_class.h"
 #include "reference.h"
 #include "run.h"
@@ -68,16 +69,26 @@ TEST(DistributionJsonTest, WritesTheCountsAndNamesAsTheBrowserDecodesTheirBytes)
     d.partial = true;
     std::string counts;
     for (std::size_t i = 0; i < point_slots; ++i)
-        counts += std::string(i == 0 ? "" : ", ") + (i == 11   ? "1"
-                                                     : i == 61 ? "2"
-                                                     : i == 62 ? "1"
-                                                               : "0");
+        counts += std::string(i == 0 ? "" : ",") + (i == 11   ? "1"
+                                                    : i == 61 ? "2"
+                                                    : i == 62 ? "1"
+                                                              : "0");
     EXPECT_EQ(distribution_json(d),
-              "{\"graded\": 4, \"failing\": 1, \"counts\": [" + counts +
-                  "], \"near\": [{\"name\": \"a\\\"b\\\\c\\u0001\", \"grade\": 60.5}, "
-                  "{\"name\": \"\xC3\xA9mile\xF0\x9F\x98\x80\", \"grade\": 61.25}, "
-                  "{\"name\": \"\xEF\xBF\xBD\xEF\xBF\xBD|\xEF\xBF\xBD|\xEF\xBF\xBD\xEF\xBF\xBD"
-                  "\xEF\xBF\xBD|\\u0000\", \"grade\": 60}], \"near_count\": 3, \"partial\": true}");
+              "{\"graded\":4,\"failing\":1,\"counts\":[" + counts +
+                  "],\"near\":[{\"name\":\"a\\\"b\\\\c\\u0001\",\"grade\":60.5},"
+                  "{\"name\":\"\xC3\xA9mile\xF0\x9F\x98\x80\",\"grade\":61.25},"
+                  "{\"name\":\"\xEF\xBF\xBD\xEF\xBF\xBD|\xEF\xBF\xBD|\xEF\xBF\xBD\xEF\xBF\xBD"
+                  "\xEF\xBF\xBD|\\u0000\",\"grade\":60}],\"near_count\":3,\"partial\":true}");
+}
+
+TEST(DistributionJsonTest, EndsTheOutcomeWhereTheRunGaveOne)
+{
+    Run_outcome outcome;
+    const std::string without = outcome_json(outcome);
+    outcome.distribution = Distribution{};
+    EXPECT_EQ(outcome_json(outcome),
+              without.substr(0, without.size() - 1) +
+                  ",\"distribution\":" + distribution_json(*outcome.distribution) + "}");
 }
 
 std::string text_of(double g)
@@ -121,9 +132,9 @@ Outcome gathering_run(const std::string& text, std::size_t chunk, Simd width)
     Chunked_buffer buffer(text, chunk);
     std::istream in(&buffer);
     std::ostringstream out, err;
-    std::optional<Distribution> d;
-    const int status = run(in, out, err, width, d);
-    return Outcome{out.str(), err.str(), status, d};
+    Run_outcome outcome;
+    const int status = run(in, out, err, outcome, width, Gather::distribution);
+    return Outcome{out.str(), err.str(), status, outcome.distribution};
 }
 
 class RunDistributionTest : public testing::TestWithParam<Simd> {};

@@ -249,6 +249,132 @@ TEST(RunTest, AReadErrorIsReportedAloneAndBlamesNoRecord)
     }
 }
 
+struct OutcomeCase {
+    const char* what;
+    std::string in;
+    Stop stop;
+    std::uint64_t line;
+    bool first;
+    std::string name;
+    Hint_kind hint;
+    std::string joined;
+    std::uint64_t failing;
+};
+
+class RunOutcomeTest : public testing::TestWithParam<OutcomeCase> {};
+
+TEST_P(RunOutcomeTest, SaysWhatCameOfTheRunAsTheMessagesDo)
+{
+    const OutcomeCase& c = GetParam();
+    std::istringstream in(c.in);
+    std::ostringstream out, err, plain_err;
+    Run_outcome outcome;
+    outcome.failing = 99;  // every field is set by the run
+    const int status = run(in, out, err, outcome);
+    std::istringstream again(c.in);
+    std::ostringstream plain_out;
+    EXPECT_EQ(run(again, plain_out, plain_err), status);
+    EXPECT_EQ(err.str(), plain_err.str());
+    EXPECT_EQ(out.str(), plain_out.str());
+    EXPECT_EQ(outcome.status, status);
+    EXPECT_EQ(outcome.stop, c.stop);
+    EXPECT_EQ(outcome.line, c.line);
+    EXPECT_EQ(outcome.first, c.first);
+    EXPECT_EQ(outcome.name, c.name);
+    EXPECT_EQ(outcome.hint.kind, c.hint);
+    EXPECT_EQ(outcome.hint.joined, c.joined);
+    EXPECT_EQ(outcome.failing, c.failing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Classes, RunOutcomeTest,
+    testing::Values(
+        OutcomeCase{"AllPass", "Ann 90 90 90\n", Stop::none, 0, false, "", Hint_kind::none, "", 0},
+        OutcomeCase{"TwoFail",
+                    "Ann 50 50 50\nBob 90 90 90\nCy 1 2 3 4\n",
+                    Stop::none,
+                    0,
+                    false,
+                    "",
+                    Hint_kind::none,
+                    "",
+                    2},
+        OutcomeCase{"Empty", "", Stop::none, 0, false, "", Hint_kind::none, "", 0},
+        OutcomeCase{"Headings",
+                    "Name Midterm Final HW1\nAnn 50 60 70\n",
+                    Stop::unreadable_record,
+                    1,
+                    true,
+                    "Name",
+                    Hint_kind::headings,
+                    "",
+                    0},
+        OutcomeCase{"NameWithSpaces",
+                    "Ann 50 50 50\nAnn Lee\t50\t60\t70\n",
+                    Stop::unreadable_record,
+                    2,
+                    false,
+                    "Ann",
+                    Hint_kind::name_with_spaces,
+                    "Ann_Lee",
+                    1},
+        OutcomeCase{"NoHint",
+                    "Ann 50 50 50\nBob 40 x 30\n",
+                    Stop::unreadable_record,
+                    2,
+                    false,
+                    "Bob",
+                    Hint_kind::none,
+                    "",
+                    1},
+        OutcomeCase{"NameShownAsInAMessage",
+                    "A\x1b\xff 1 x\n",
+                    Stop::unreadable_record,
+                    1,
+                    true,
+                    "A\\e\\xFF",
+                    Hint_kind::none,
+                    "",
+                    0},
+        OutcomeCase{"Semicolons",
+                    "Ann;50;60;70\n",
+                    Stop::unreadable_record,
+                    1,
+                    true,
+                    "Ann;50;60;70",
+                    Hint_kind::delimited,
+                    "",
+                    0},
+        // The first message is of the first student without homework.
+        OutcomeCase{"NoHomeworkThenUnreadable",
+                    "Ann 50 50 50\nDave 1 2\nEve 70 70\nX 1 y\n",
+                    Stop::no_homework,
+                    2,
+                    false,
+                    "Dave",
+                    Hint_kind::none,
+                    "",
+                    0}),
+    [](const testing::TestParamInfo<OutcomeCase>& p) { return case_name(p.param.what); });
+
+TEST(RunOutcomeTest, SaysAFailedReadOrWrite)
+{
+    Failing_buffer buffer("Ann 1 2 3\nBob 1 2 3");
+    std::istream in(&buffer);
+    std::ostringstream out, err;
+    Run_outcome outcome;
+    EXPECT_EQ(run(in, out, err, outcome), 1);
+    EXPECT_EQ(outcome.stop, Stop::read_error);
+    EXPECT_EQ(outcome.status, 1);
+
+    // A write error comes before the record that stopped the reading.
+    std::istringstream class_file("Bob 40 50 60 55 45\nAnn Lee 1 2 3\n");
+    std::ostream nowhere(nullptr);
+    EXPECT_EQ(run(class_file, nowhere, err, outcome), 1);
+    EXPECT_EQ(outcome.stop, Stop::write_error);
+    EXPECT_EQ(outcome.failing, 0U);
+}
+
 // The run over text shown chunk bytes at a time (0: one at a time), its
 // plain records read at the width given.
 Outcome program_run(const std::string& text, std::size_t chunk, Simd width)
