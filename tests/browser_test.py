@@ -8,7 +8,8 @@
 # status, messages and status words; checks the page's own failures
 # (data-page-error), that it asked nothing of the network, and in Chromium
 # that axe-core finds no violation in the light and the dark scheme, the
-# way by keyboard alone, the layout on a wide screen and a phone, and print.
+# way by keyboard alone, the layout on a wide screen and a phone, and print;
+# and the class at a glance (browser_overview.py) in every engine.
 # Saves screenshots in WORK-DIR.
 # Usage: tests/browser_test.py PAGE-DIR NATIVE-BUILD-DIR WORK-DIR
 #            [--engines chromium,webkit,firefox] [FILE...]
@@ -27,6 +28,7 @@ import threading
 # The engines' module is imported from the sources, leaving no cache there.
 sys.dont_write_bytecode = True
 from browsers import ENGINES, Chromium, wait_for_end  # noqa: E402
+from browser_overview import Overview, check_views  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -349,12 +351,16 @@ def check_keyboard(engine, url, paths, results):
     engine.choose(paths["unreadable"])
     wait_for_end(engine, 60)
     engine.script("document.getElementById('class-file').focus();")
-    engine.keys(Keys.TAB)
-    after = engine.script(FOCUSED)
-    if after != "#save-report":
-        problems.append("after the run, Tab from the file input stops on %s, not Save the report" % after)
+    after = []
+    for _ in range(2):
+        engine.keys(Keys.TAB)
+        after.append(engine.script(FOCUSED))
+    if after != ["g", "#save-report"]:
+        problems.append("after the run, Tab from the file input stops on %s, not the chart's bars "
+                        "and Save the report" % after)
     results.check("chromium: the way by keyboard alone", problems,
-                  ": Tab to the file input, Space and Enter open it, Tab to Save the report")
+                  ": Tab to the file input, Space and Enter open it, Tab to the chart's bars and "
+                  "Save the report")
 
 
 # Where the status and the report lie in the first screen, and what scrolls.
@@ -415,8 +421,8 @@ def check_layout(engine, url, paths, work, results):
     engine.media("light", "print")
     printed = engine.script(PRINTED)
     engine.media("light")
-    results.check("chromium: printing gives the status and the report", [] if printed == [
-        "status", "report-part", "report"] else ["printed %s" % printed])
+    results.check("chromium: printing gives the status, the overview and the report", [] if printed == [
+        "status", "overview", "report-part", "report"] else ["printed %s" % printed])
 
 
 def main():
@@ -443,6 +449,7 @@ def main():
     for name, (data, _) in files.items():
         done = subprocess.run([native + "/fails"], input=data, capture_output=True)
         expected[name] = (done.stdout, done.stderr.decode("utf-8", "replace"), done.returncode)
+    overview = Overview(files, native)
     # A file one byte past the largest the page takes, with no room on disk.
     big = os.path.join(work, "big.txt")
     with open(big, "wb") as f:
@@ -471,7 +478,8 @@ def main():
                     if engine_axe:
                         def after(name, where=where):
                             check_axe(engine, "after %s from %s" % (name, where), results, engine_axe)
-                    run_files(engine, where, files, paths, expected, results, after)
+                    run_files(engine, where, files, paths, expected, results,
+                              overview.after(engine, where, results, after))
                     if not options.files or "exports" in options.files:
                         run_exports(engine, where, native, work, results, after)
                     if not options.files:
@@ -484,6 +492,7 @@ def main():
                 if isinstance(engine, Chromium) and not options.files:
                     check_keyboard(engine, places[0][1], paths, results)
                     check_layout(engine, places[0][1], paths, work, results)
+                    check_views(engine, places[0][1], paths, work, results)
             finally:
                 engine.quit()
     finally:

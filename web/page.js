@@ -113,6 +113,7 @@ function meaning(code, failing, lines) {
 }
 
 function reset() {
+    failsOverview.hide();
     status.removeAttribute("data-exit-status");
     status.removeAttribute("data-page-error");
     messages_part.hidden = true;
@@ -161,6 +162,7 @@ function finish(result, run) {
     const stopped = (said_lines[0] || "").match(/^fails: (line \d+): .*midterm or final grade missing/);
     if (stopped) cut.textContent = "the report of the students before " + stopped[1];
     report_part.hidden = result.report.length === 0;
+    failsOverview.show(result.outcome && result.outcome.distribution);
     status.textContent = meaning(result.status, lines, said_lines);
     status.setAttribute("data-exit-status", String(result.status));
     performance.mark("fails-status");

@@ -12,7 +12,9 @@
 //            { end: true }       the file is whole: run the program on it
 //   from it: { ready: true }     the program is ready for a class file
 //            { read, size }      how much of the file the program has read
-//            { status, report, messages }   the run's end, all in bytes
+//            { status, report, messages, outcome }   the run's end, all
+//                                in bytes but outcome, what came of it as
+//                                data (null where the program gave none)
 //            { error, detail }   the run could not be made: error is
 //                                "start" (the program) or "stopped"
 //                                (the program broke off), detail says how
@@ -125,7 +127,15 @@ function run() {
     }
     const report = out.take();
     const messages = err.take();
-    self.postMessage({ status, report, messages, size }, [report.buffer, messages.buffer]);
+    // What came of the run, as the program's main wrote it; null where it
+    // wrote nothing.
+    let outcome = null;
+    try {
+        outcome = JSON.parse(new TextDecoder().decode(program.FS.readFile("/outcome.json")));
+    } catch (e) {
+        outcome = null;
+    }
+    self.postMessage({ status, report, messages, size, outcome }, [report.buffer, messages.buffer]);
 }
 
 self.onmessage = (event) => {
