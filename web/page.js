@@ -141,6 +141,9 @@ function page_error(reason, words) {
 
 function finish(result, run) {
     progress_row.hidden = true;
+    // Drawn before the report's text is set, the chart takes its width from
+    // a page that is quick to lay out.
+    failsOverview.show(result.outcome && result.outcome.distribution);
     const lines = count_lines(result.report);
     const said = new TextDecoder().decode(result.messages);
     const said_lines = said.split("\n");
@@ -162,7 +165,6 @@ function finish(result, run) {
     const stopped = (said_lines[0] || "").match(/^fails: (line \d+): .*midterm or final grade missing/);
     if (stopped) cut.textContent = "the report of the students before " + stopped[1];
     report_part.hidden = result.report.length === 0;
-    failsOverview.show(result.outcome && result.outcome.distribution);
     status.textContent = meaning(result.status, lines, said_lines);
     status.setAttribute("data-exit-status", String(result.status));
     performance.mark("fails-status");
