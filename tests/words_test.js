@@ -56,6 +56,8 @@ test("page_error_words puts the page's words first, the browser's after", () => 
         ["too-large", "big.txt", 2 ** 31 + 1, "big.txt is larger than 2 GiB (2,147,483,649 bytes): the page reads " +
          "class files of up to 2 GiB (2,147,483,648 bytes); run the program itself on it"],
         ["stopped", "a.txt", "", "The program stopped before the end of a.txt: choose it again"],
+        ["unreadable", "folder", "The object can not be found here.", "folder could not be read: it may be a " +
+         "folder, or have changed or moved since it was chosen (The object can not be found here.)"],
         ["many-files", "", 2, "The page takes one class file at a time: 2 files were dropped; drop one"],
         ["no-program", "a.txt", "it did not start", "The program could not run: it did not start"],
         // A file's name shown cut, its reordering controls visible.

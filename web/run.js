@@ -97,10 +97,10 @@ function answers(worker) {
     });
 }
 
-// The reason and the detail of a failed or short read of a piece at
-// offset: a file that cannot be read from its start may be a folder or
-// may have gone; one that fails later, or gives less than was asked, has
-// changed.
+// The run's failure, { error, detail }, for a failed or short read of a
+// piece at offset: a file that cannot be read from its start may be a
+// folder or may have gone; one that fails later, or gives less than was
+// asked, has changed.
 function read_failure(e, offset) {
     const detail = e instanceof Changed ? "" : (e && e.message) || String(e);
     if (e instanceof RangeError || (e && e.name === "NotReadableError" && /memory/i.test(e.message)))
@@ -110,8 +110,8 @@ function read_failure(e, offset) {
 }
 
 // Hands the file to the worker in pieces, in order; progress(fraction)
-// says how much has gone. Throws, with the offset of the piece, where a
-// piece cannot be read or is short.
+// says how much has gone. Returns null once every piece has gone, or the
+// run's failure where a piece cannot be read or is short.
 async function send_file(file, worker, run, progress) {
     // A file of no bytes is read whole all the same: a folder may look
     // like one, and only its reading fails.
@@ -119,9 +119,9 @@ async function send_file(file, worker, run, progress) {
         try {
             if ((await file.arrayBuffer()).byteLength !== 0) throw new Changed();
         } catch (e) {
-            throw { e, offset: 0 };
+            return read_failure(e, 0);
         }
-        return;
+        return null;
     }
     const reads = [];
     let next = 0;
@@ -141,14 +141,15 @@ async function send_file(file, worker, run, progress) {
             piece = await read;
             if (piece.byteLength !== length) throw new Changed();
         } catch (e) {
-            throw { e, offset };
+            return read_failure(e, offset);
         }
-        if (run.ended) return;
+        if (run.ended) return null;
         if (next < file.size) read_next();
         sent += length;
         worker.postMessage({ piece }, [piece]);
         progress(sent / file.size / 2);
     }
+    return null;
 }
 
 // The runs of a page: create() compiles the program and makes the first
@@ -182,9 +183,8 @@ function create() {
         let worker = null;
         try {
             worker = await waiting;
-        } catch (words) {
+        } catch {
             // A spare that could not start is tried once more.
-            worker = null;
         }
         if (worker !== null && await answers(worker)) return worker;
         if (worker !== null) worker.terminate();
@@ -210,16 +210,20 @@ function create() {
 
     async function go(run, on, end_run) {
         const file = run.file;
-        if (file.size > failsWords.largest) return end_run({ error: "too-large", detail: file.size });
+        if (file.size > failsWords.largest) {
+            end_run({ error: "too-large", detail: file.size });
+            return;
+        }
         let worker;
         try {
             worker = await take_worker();
         } catch (words) {
-            return end_run({ error: "no-program", detail: words });
+            end_run({ error: "no-program", detail: words });
+            return;
         }
         if (run.ended) {
             worker.terminate();
-            return undefined;
+            return;
         }
         run.worker = worker;
         const quiet = (quiet_seconds + file.size / quiet_rate) * 1000;
@@ -242,15 +246,11 @@ function create() {
             event.preventDefault();
             end_run({ error: "stopped", detail: event.message });
         };
-        try {
-            await send_file(file, worker, run, on.progress);
-        } catch (failed) {
-            return end_run(read_failure(failed.e, failed.offset));
-        }
-        if (run.ended) return undefined;
+        const failed = await send_file(file, worker, run, on.progress);
+        if (failed !== null) end_run(failed);
+        if (run.ended) return;
         worker.postMessage({ end: true });
         heard();
-        return undefined;
     }
 
     return { start };

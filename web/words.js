@@ -84,7 +84,8 @@ function page_error_words(reason, name, detail) {
     case "changed":
         return file + " changed while it was read: choose it again" + said;
     case "unreadable":
-        return file + " could not be read: it may be a folder, or have moved since it was chosen" + said;
+        return file + " could not be read: it may be a folder, or have changed or moved since it was chosen" +
+               said;
     case "memory":
         return file + " is too large for this browser's memory" + said;
     case "stopped":

@@ -131,7 +131,7 @@ function run() {
     try {
         outcome = JSON.parse(new TextDecoder().decode(program.FS.readFile("/outcome.json")));
     } catch (e) {
-        // The page says a run it knows only the status of in its words.
+        // No outcome written: the page says the status alone.
     }
     const report = out.take();
     const messages = err.take();
