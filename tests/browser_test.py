@@ -13,9 +13,10 @@
 # Usage: tests/browser_test.py PAGE-DIR NATIVE-BUILD-DIR WORK-DIR
 #            [--engines chromium,webkit,firefox] [FILE...]
 #   FILE: the class files to try, by name, "exports" for the
-#         spreadsheets' exports, or "faults" for the page's own failures,
-#         its policy and the faults of tests/browser_faults.py (all of
-#         them, and the rest, by default)
+#         spreadsheets' exports, "faults" for the page's own failures,
+#         its policy and the faults of tests/browser_faults.py, or
+#         "policy" for the policy alone (all of them, and the rest, by
+#         default)
 import argparse
 import base64
 import functools
@@ -448,7 +449,7 @@ def main():
 
     files = class_files(native)
     if options.files:
-        files = {name: files[name] for name in options.files if name not in ("exports", "faults")}
+        files = {name: files[name] for name in options.files if name not in ("exports", "faults", "policy")}
     paths = {}
     for name, (data, _) in files.items():
         paths[name] = os.path.join(work, name + ".txt")
@@ -500,7 +501,7 @@ def main():
                 run_outside(engine, served, results)
                 # Markup put in asks for what the policy refuses: after
                 # the check that the page asks the network for nothing.
-                if not options.files or "faults" in options.files:
+                if not options.files or "faults" in options.files or "policy" in options.files:
                     for where, url in places:
                         check_policy(engine, where, url, results)
                 if isinstance(engine, Chromium) and not options.files:
