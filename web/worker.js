@@ -7,14 +7,18 @@
 //
 // The page talks to it in messages:
 //   to it:   { module }          the program, compiled by the page
+//            { ping: true }      is the worker still there?
 //            { piece }           the next bytes of the class file, an
 //                                ArrayBuffer handed over by transfer
 //            { end: true }       the file is whole: run the program on it
 //   from it: { ready: true }     the program is ready for a class file
+//            { pong: true }      it is
 //            { read, size }      how much of the file the program has read
-//            { status, report, messages, outcome }   the run's end, all
-//                                in bytes but outcome, what came of it as
-//                                data (null where the program gave none)
+//            { outcome, report, messages }   the run's end: the outcome
+//                                the program wrote to /outcome.json (or,
+//                                where it wrote none, its status alone,
+//                                with failing null), its output and its
+//                                error as bytes
 //            { error, detail }   the run could not be made: error is
 //                                "start" (the program) or "stopped"
 //                                (the program broke off), detail says how
@@ -117,30 +121,28 @@ function run() {
     const err = new Written();
     attach(program.FS, [input_device(), output_device(out), output_device(err)]);
     let status;
-    const t0 = performance.now();
     try {
         status = program.callMain([]);
-        self.postMessage({debug: performance.now() - t0});
     } catch (e) {
         self.postMessage({ error: "stopped", detail: String(e) });
         return;
     }
-    const report = out.take();
-    const messages = err.take();
-    // What came of the run, as the program's main wrote it; null where it
-    // wrote nothing.
-    let outcome = null;
+    let outcome = { status, stop: null, hint: null, failing: null };
     try {
         outcome = JSON.parse(new TextDecoder().decode(program.FS.readFile("/outcome.json")));
     } catch (e) {
-        outcome = null;
+        // No outcome written: the page says the status alone.
     }
-    self.postMessage({ status, report, messages, size, outcome }, [report.buffer, messages.buffer]);
+    const report = out.take();
+    const messages = err.take();
+    self.postMessage({ outcome, report, messages }, [report.buffer, messages.buffer]);
 }
 
 self.onmessage = (event) => {
     const message = event.data;
-    if (message.piece !== undefined) {
+    if (message.ping) {
+        self.postMessage({ pong: true });
+    } else if (message.piece !== undefined) {
         pieces.push(new Uint8Array(message.piece));
         size += message.piece.byteLength;
     } else if (message.module !== undefined) {
