@@ -76,7 +76,7 @@ test("the count axis steps in round numbers up to the largest count", () => {
 });
 
 test("layout puts the pass mark between the last failing bar and the first passing one", () => {
-    for (const points of [{ 50: 2, 61: 3 }, { 5: 1, 95: 1 }, { [-1]: 1, 59: 1, 60: 1, 100: 1 }]) {
+    for (const points of [{ 50: 2, 61: 3 }, { 5: 1, 95: 1 }, { [-1]: 1, 59: 1, 60: 1, 100: 1 }, { 10: 91234, 70: 3 }]) {
         const made = overview.bars(counts(points));
         for (const width of [351, 780]) {
             const at = overview.layout(made, width, 240);
@@ -88,6 +88,9 @@ test("layout puts the pass mark between the last failing bar and the first passi
             // The tallest bar reaches no higher than the top of the axis.
             const tallest = Math.min(...at.bars.map((b) => b.y));
             assert.ok(tallest >= at.ticks[at.ticks.length - 1].y - 1e-9);
+            // Room for the widest count beside the axis' title.
+            const widest = at.ticks[at.ticks.length - 1].value.toLocaleString("en").length;
+            assert.ok(at.plot.left >= 30 + 7 * widest);
             // Labels far enough apart to be read.
             const xs = at.labels.map((l) => l.x);
             assert.ok(xs.every((x, i) => i === 0 || x - xs[i - 1] >= 20), JSON.stringify([points, width, xs]));

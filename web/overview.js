@@ -115,10 +115,13 @@ function count_ticks(largest) {
 // grade axis' labels (as many as fit) and the pass mark's x, on the edge
 // between the last failing bar and the first passing one.
 function layout(made, width, height) {
-    const plot = { left: 48, right: width - 10, top: 40, bottom: height - 50 };
+    const ticks = count_ticks(Math.max(0, ...made.bars.map((b) => b.count)));
+    // Room on the left for the axis' title and its widest count, some 7
+    // pixels a character.
+    const widest = Math.max(...ticks.map((t) => t.toLocaleString("en").length));
+    const plot = { left: 30 + 7 * widest, right: width - 10, top: 40, bottom: height - 50 };
     const gaps = made.bars.filter((b) => b.gap).length;
     const step = (plot.right - plot.left) / (made.bars.length + 0.6 * gaps);
-    const ticks = count_ticks(Math.max(0, ...made.bars.map((b) => b.count)));
     const top = ticks[ticks.length - 1];
     const y = (count) => plot.bottom - (plot.bottom - plot.top) * count / top;
     let x = plot.left;
