@@ -14,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "Student_info.h"
 #include "reader.h"
 
 namespace fails {
@@ -27,9 +26,11 @@ const std::size_t point_slots = 102;
 // are counted.
 const std::size_t near_named = 100;
 
-// A student who passes by less than 2 points (60 <= grade < 62): the name,
-// a grade whose text (as %g writes it) is the one the report would write,
-// and the place among such students in the order they were added.
+// A student who passes by less than 2 points: one who passes at point 60
+// or 61 (point_slot), so that the grade the report would write is below
+// 62 (61.99996, written 62, is not); the name, a grade whose text (as %g
+// writes it) is the one the report would write, and the place among such
+// students in the order they were added.
 struct Near_student {
     std::string name;
     double grade;
@@ -56,8 +57,8 @@ struct Distribution {
 // is true (g < 60): the slot of the whole part of the number the report
 // writes for g (%g, six significant digits), except that a failing student
 // whose grade is written "60" (59.99996 and up) is counted at 59, on the
-// failing side, with the report that names the student. NaN, which no
-// grade formed from readable grades is, is counted at 100 and above.
+// failing side, with the report that names the student. NaN, which
+// passes, is counted at 100 and above.
 std::size_t point_slot(double g, bool fails);
 
 // Adds to d the student named name, graded g (the bits of grade(s)).
