@@ -52,6 +52,23 @@ Blob.prototype.slice = function (start, end, type) {
 };
 """
 
+# The pieces of the file of that name past its first read two seconds
+# late, as the pieces of a large file are, while the test changes the
+# file: each engine's own way with a file that changed while it was read.
+LATE_PIECES = """
+const slice = Blob.prototype.slice;
+Blob.prototype.slice = function (start, end, type) {
+    if (this.name !== args[0] || start === 0) return slice.call(this, start, end, type);
+    return { arrayBuffer: () => new Promise((r) => setTimeout(r, 2000))
+                                    .then(() => slice.call(this, start, end, type).arrayBuffer()) };
+};
+"""
+
+FIRST_PIECE_SENT = """
+const progress = document.getElementById("progress");
+for (let i = 0; i < 250 && !(progress.value > 0); ++i) await new Promise((r) => setTimeout(r, 20));
+"""
+
 # A worker closed as the page hands it the end of the file, and a second
 # later every worker made since, the spare among them, ready by then: as
 # if the browser had taken them all. Then the page's own Worker again.
@@ -186,6 +203,19 @@ def check_faults(engine, url, work, native, results):
         engine.choose(write(work, name, GOOD[0] * 3))
         failed(engine, "a file whose pieces come back %s" % kind, wait_for_end(engine, 10), "changed",
                name + " changed while it was read: choose it again", results, 10)
+    # A file replaced by a shorter one once its first piece has gone to
+    # the worker: Firefox gives short or empty pieces, Chromium refuses to
+    # read them. WebKit gives them at their length, of NUL bytes, which no
+    # check of a piece can tell from a class file's.
+    if engine.name != "webkit":
+        engine.script(LATE_PIECES, "replaced.txt")
+        path = write(work, "replaced.txt", GOOD[0] * ((40 << 20) // len(GOOD[0])))
+        engine.choose(path)
+        engine.script(FIRST_PIECE_SENT)
+        os.replace(write(work, "other.txt", GOOD[0]), path)
+        failed(engine, "a file replaced while it is read", wait_for_end(engine, 20), "changed",
+               "replaced.txt changed while it was read: choose it again", results, 20)
+        os.remove(path)
     then_right(engine, work, "a file that changed", results)
 
     # A line of 100 MiB: its name shown cut, with its length, before its
