@@ -77,7 +77,7 @@ bool starts_with_decimal_comma(std::string_view text)
 
 }  // namespace
 
-std::string hint(const Unreadable_record& r)
+Hint hint_of(const Unreadable_record& r)
 {
     // A record of a class file has four fields at least and a row of
     // headings three: two separators in one name are fields run together.
@@ -85,17 +85,13 @@ std::string hint(const Unreadable_record& r)
     // decimals with commas.
     for (const char separator : {';', ','}) {
         if (std::count(r.name.begin(), r.name.end(), separator) >= 2)
-            return message(std::string("the fields look ") +
-                           (separator == ',' ? "comma" : "semicolon") +
-                           "-separated: separate them with spaces or tabs (export the sheet as "
-                           "tab-separated text)");
+            return Hint{Hint_kind::delimited, separator, {}};
     }
     if ((r.stopped_after_digit && starts_with_decimal_comma(r.rest)) ||
         (r.name_after_digit && starts_with_decimal_comma(r.name)))
-        return message("the grades look written with a decimal comma: write decimals with a point "
-                       "(50.5, not 50,5)");
+        return Hint{Hint_kind::decimal_comma, 0, {}};
     if (r.midterm_read)
-        return "";
+        return Hint{};
     const std::vector<std::string_view> after = words(r.rest);
     const auto number = std::find_if(after.begin(), after.end(), starts_as_number);
     if (!after.empty() && number != after.begin() && number != after.end() &&
@@ -110,13 +106,38 @@ std::string hint(const Unreadable_record& r)
                 joined.append("_").append(*w);
             size += 1 + w->size();
         }
-        return message("a name cannot hold spaces: join its parts (" + shown_name(joined, size) +
-                       ")");
+        return Hint{Hint_kind::name_with_spaces, 0, shown_name(joined, size)};
     }
     if (r.first && after.size() >= 2 && number == after.end())
-        return message("line " + std::to_string(r.line) +
+        return Hint{Hint_kind::headings, 0, {}};
+    return Hint{};
+}
+
+std::string hint_message(const Hint& h, std::uint64_t line)
+{
+    switch (h.kind) {
+    case Hint_kind::delimited:
+        return message(std::string("the fields look ") +
+                       (h.delimiter == ',' ? "comma" : "semicolon") +
+                       "-separated: separate them with spaces or tabs (export the sheet as "
+                       "tab-separated text)");
+    case Hint_kind::decimal_comma:
+        return message("the grades look written with a decimal comma: write decimals with a point "
+                       "(50.5, not 50,5)");
+    case Hint_kind::name_with_spaces:
+        return message("a name cannot hold spaces: join its parts (" + h.joined + ")");
+    case Hint_kind::headings:
+        return message("line " + std::to_string(line) +
                        " looks like a row of column headings: remove it");
+    case Hint_kind::none:
+        break;
+    }
     return "";
+}
+
+std::string hint(const Unreadable_record& r)
+{
+    return hint_message(hint_of(r), r.line);
 }
 
 }  // namespace fails

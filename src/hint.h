@@ -26,14 +26,31 @@ struct Unreadable_record {
 // The most bytes of the rest of the line that a hint looks at.
 const std::size_t hint_rest_bytes = 256;
 
-// Returns the message line ("fails: " to a newline) that says what the
-// record's text looks like and what to do, or "" where its bytes show no
-// cause: fields separated by semicolons or commas (two or more in its name,
-// semicolons first); a decimal comma (a comma and a digit right after a
-// grade's digits, where reading stopped or at the name's start); a name
-// with a space (words of two bytes or more, from a letter, where the
-// midterm should be, then a number on the line; the name shown joined); a
-// row of headings (the first record, words after its name and no number).
+// What a record's text looks like, as a hint says it.
+enum class Hint_kind { none, delimited, decimal_comma, name_with_spaces, headings };
+
+// A hint, as data: its kind and what its words show.
+struct Hint {
+    Hint_kind kind = Hint_kind::none;
+    char delimiter = 0;  // delimited: ';' or ','
+    std::string joined;  // name_with_spaces: the name joined, as a message shows a name
+};
+
+// Returns what the record's text looks like, or a hint of kind none where
+// its bytes show no cause: fields separated by semicolons or commas (two
+// or more in its name, semicolons first); a decimal comma (a comma and a
+// digit right after a grade's digits, where reading stopped or at the
+// name's start); a name with a space (words of two bytes or more, from a
+// letter, where the midterm should be, then a number on the line; the name
+// joined); a row of headings (the first record, words after its name and
+// no number).
+Hint hint_of(const Unreadable_record& r);
+
+// Returns the message line of h ("fails: " to a newline) for the record on
+// line, or "" for a hint of kind none.
+std::string hint_message(const Hint& h, std::uint64_t line);
+
+// Returns hint_message(hint_of(r), r.line).
 std::string hint(const Unreadable_record& r);
 
 }  // namespace fails

@@ -7,6 +7,7 @@
 
 #include <iostream>
 
+#include "outcome.h"
 #include "reader.h"
 
 namespace fails {
@@ -25,6 +26,29 @@ int run(std::istream& in, std::ostream& out, std::ostream& err);
 // The same run, its plain records read at level simd, which this
 // processor must have (run uses best_simd()).
 int run(std::istream& in, std::ostream& out, std::ostream& err, Simd simd);
+
+// The same run, which also says what came of it in outcome, all of whose
+// fields it sets: the status it returns, what stopped it (the first
+// message's cause: a failed read, a failed write, the first student without
+// homework, the unreadable record; or memory run out), that record's line
+// and name, the hint of an unreadable record, and the report's lines once
+// it is written.
+int run(std::istream& in, std::ostream& out, std::ostream& err, Run_outcome& outcome);
+
+// The same, its plain records read at the width simd.
+int run(std::istream& in, std::ostream& out, std::ostream& err, Run_outcome& outcome, Simd simd);
+
+// What a run gathers beside its report and its outcome: nothing more, or
+// the distribution of the grades of the students it graded too.
+enum class Gather { nothing_more, distribution };
+
+// The same, which with Gather::distribution also gives in outcome the
+// distribution (distribution.h), finished, partial where an unreadable
+// record stopped the reading, and none where no report is written for a
+// student without homework, nor where a read fails or memory runs out.
+// The other forms gather none of it, at no cost.
+int run(std::istream& in, std::ostream& out, std::ostream& err, Run_outcome& outcome, Simd simd,
+        Gather gather);
 
 }  // namespace fails
 

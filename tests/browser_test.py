@@ -8,12 +8,16 @@
 # status, messages and status words; checks the page's own failures
 # (data-page-error), that it asked nothing of the network, and in Chromium
 # that axe-core finds no violation in the light and the dark scheme, the
-# way by keyboard alone, the layout on a wide screen and a phone, and print.
+# way by keyboard alone, the layout on a wide screen and a phone, and print;
+# and the class at a glance (browser_overview.py) in every engine.
 # Saves screenshots in WORK-DIR.
 # Usage: tests/browser_test.py PAGE-DIR NATIVE-BUILD-DIR WORK-DIR
 #            [--engines chromium,webkit,firefox] [FILE...]
-#   FILE: the class files to try, by name, or "exports" for the
-#         spreadsheets' exports (all of them, and the rest, by default)
+#   FILE: the class files to try, by name, "exports" for the
+#         spreadsheets' exports, "faults" for the page's own failures,
+#         its policy and the faults of tests/browser_faults.py, or
+#         "policy" for the policy alone (all of them, and the rest, by
+#         default)
 import argparse
 import base64
 import functools
@@ -27,11 +31,13 @@ import threading
 # The engines' module is imported from the sources, leaving no cache there.
 sys.dont_write_bytecode = True
 from browsers import ENGINES, Chromium, wait_for_end  # noqa: E402
+from browser_overview import Overview, check_views  # noqa: E402
+from browser_faults import check_faults, check_policy  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 
-# The page takes class files up to this size (web/page.js says so too).
+# The page takes class files up to this size (web/words.js says so too).
 LARGEST = 2 * 1024 ** 3
 
 
@@ -62,28 +68,33 @@ def class_files(native):
     }
 
 
-# Failures outside the program, each made in the page by a script: its
-# data-page-error, and the start of its status words.
+# Failures outside the program, each made in the page: its
+# data-page-error, the class file chosen (None for one past the largest),
+# the script that makes the failure before it is chosen, and the start of
+# the status words.
 PAGE_FAILURES = {
-    "too-large": ("too-large", None, "big.txt is larger than 2 GB (2,147,483,649 bytes): "
-                  "the page reads class files of up to 2 GB"),
-    "unreadable-file": ("unreadable", """
-        const file = new File(["Ann 50 50 50\\n"], "gone.txt");
-        Object.defineProperty(file, "slice", { value: () => ({
-            arrayBuffer: () => Promise.reject(new DOMException("The file is gone", "NotReadableError")),
-        }) });
-        choose(file);""", "gone.txt could not be read"),
-    "memory": ("memory", """
-        const file = new File(["Ann 50 50 50\\n"], "huge.txt");
-        Object.defineProperty(file, "slice", { value: () => ({
-            arrayBuffer: () => Promise.reject(new RangeError("Array buffer allocation failed")),
-        }) });
-        choose(file);""", "huge.txt is too large for this browser's memory"),
-    "no-program": ("no-program", """
-        compiled = Promise.reject(new Error("no WebAssembly here"));
-        compiled.catch(() => {});
-        next_worker = null;
-        choose(new File(["Ann 50 50 50\\n"], "class.txt"));""", "The program could not run"),
+    "too-large": ("too-large", None, None, "big.txt is larger than 2 GiB (2,147,483,649 bytes): "
+                  "the page reads class files of up to 2 GiB"),
+    "unreadable-file": ("unreadable", "gone.txt", """
+        const slice = Blob.prototype.slice;
+        Blob.prototype.slice = function (...a) {
+            if (this.name !== "gone.txt") return slice.apply(this, a);
+            return { arrayBuffer: () => Promise.reject(new DOMException("The file is gone", "NotReadableError")) };
+        };""", "gone.txt could not be read"),
+    "memory": ("memory", "huge.txt", """
+        const slice = Blob.prototype.slice;
+        Blob.prototype.slice = function (...a) {
+            if (this.name !== "huge.txt") return slice.apply(this, a);
+            return { arrayBuffer: () => Promise.reject(new RangeError("Array buffer allocation failed")) };
+        };""", "huge.txt is too large for this browser's memory"),
+    # The worker ready for it does not answer, and no other can start.
+    "no-program": ("no-program", "class.txt", """
+        const post = Worker.prototype.postMessage;
+        Worker.prototype.postMessage = function (m, t) {
+            if (!(m && m.ping)) post.call(this, m, t);
+        };
+        window.Worker = function () { throw new Error("no workers here"); };""",
+                   "The program could not run"),
 }
 
 # Spreadsheets' exports, each read by the import view: its file's name and
@@ -142,7 +153,8 @@ for (const [id, value] of Object.entries(args[0])) {
     select.dispatchEvent(new Event("change"));
 }
 for (const row of args[1]) document.getElementById("row-" + row).click();
-const bytes = new Uint8Array(await (await fetch(document.getElementById("save-class").href)).arrayBuffer());
+const blob = window.failsTestBlobs.get(document.getElementById("save-class").href);
+const bytes = new Uint8Array(await blob.arrayBuffer());
 return {
     saved: btoa(String.fromCharCode.apply(null, bytes)),
     summary: document.getElementById("class-summary").textContent,
@@ -150,13 +162,12 @@ return {
 };
 """
 
-SAVED_BYTES = """
-const href = document.getElementById("save-report").href;
-const bytes = new Uint8Array(await (await fetch(href)).arrayBuffer());
-let text = "";
-for (let i = 0; i < bytes.length; i += 0x8000)
-    text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-return btoa(text);
+# Where the result of "Make the report" is: the element with the focus,
+# and whether the status lies in the screen.
+RESULT_IN_VIEW = """
+const box = document.getElementById("status").getBoundingClientRect();
+return { focused: document.activeElement && document.activeElement.id,
+         in_view: box.top >= 0 && box.bottom <= innerHeight, box: [box.top, box.bottom, innerHeight, scrollY] };
 """
 
 # Every address the page or its worker fetched, but the page's own.
@@ -189,7 +200,7 @@ def run_files(engine, where, files, paths, expected, results, after=None):
         if state is None:
             results.check(what, ["no status after 300 s"])
             continue
-        saved = base64.b64decode(engine.script(SAVED_BYTES)) if state["exit"] is not None else b""
+        saved = engine.saved() if state["exit"] is not None else b""
         want_out, want_err, want_status = expected[name]
         problems = []
         if state["error"] is not None:
@@ -208,12 +219,15 @@ def run_files(engine, where, files, paths, expected, results, after=None):
             after(name)
 
 
-def run_failures(engine, where, url, big, results):
-    for name, (reason, script, words) in PAGE_FAILURES.items():
-        if script is None:
-            engine.choose(big)
-        else:
+def run_failures(engine, where, url, big, work, results):
+    for name, (reason, file_name, script, words) in PAGE_FAILURES.items():
+        path = big
+        if file_name is not None:
+            path = os.path.join(work, file_name)
+            with open(path, "wb") as f:
+                f.write(b"Ann 50 50 50\n")
             engine.script(script)
+        engine.choose(path)
         state = wait_for_end(engine, 10)
         what = "the page's own failure %s from %s in %s" % (name, where, engine.name)
         problems = []
@@ -265,7 +279,7 @@ def run_exports(engine, where, native, work, results, after=None):
             engine.screenshot(os.path.join(work, "page-import-%s.png" % engine.name))
         engine.script("document.getElementById('make-report').click();")
         state = wait_for_end(engine, 60)
-        report = base64.b64decode(engine.script(SAVED_BYTES)) if state and state["exit"] is not None else None
+        report = engine.saved() if state and state["exit"] is not None else None
         done = subprocess.run([native + "/fails"], input=want, capture_output=True)
         problems = []
         if saved != want:
@@ -274,6 +288,10 @@ def run_exports(engine, where, native, work, results, after=None):
             problems.append("status %s, expected %d" % (state and state["exit"], done.returncode))
         if report != done.stdout:
             problems.append("report %r, expected %r" % (report, done.stdout))
+        result = engine.script(RESULT_IN_VIEW)
+        if result["focused"] != "status" or not result["in_view"]:
+            problems.append("after Make the report, the focus on %r, the status %s" % (
+                result["focused"], "in view" if result["in_view"] else "out of view %r" % result["box"]))
         results.check(what, problems, ": %s %s" % (view["summary"], " ".join(view["list"])))
 
 
@@ -288,13 +306,13 @@ def run_outside(engine, served, results):
                   ["it asked for " + ", ".join(sorted(set(outside)))] if outside else [])
 
 
+# axe-core, put in by the browser's driver (the page's policy lets no
+# script of its own in), then run.
 AXE = """
-if (typeof axe === "undefined") {
-    const script = document.createElement("script");
-    script.textContent = args[0];
-    document.head.appendChild(script);
+if (typeof window.axe === "undefined") {
+%s
 }
-const found = await axe.run(document, { resultTypes: ["violations"] });
+const found = await window.axe.run(document, { resultTypes: ["violations"] });
 return found.violations.map((v) => v.id + " (" + v.impact + "): " +
                                   v.nodes.map((n) => n.target.join(" ")).join(", "));
 """
@@ -309,7 +327,7 @@ def axe_source():
 def check_axe(engine, when, results, axe):
     for scheme in ("light", "dark"):
         engine.media(scheme)
-        found = engine.script(AXE, axe)
+        found = engine.script(AXE % axe)
         results.check("axe finds no violation %s, %s scheme" % (when, scheme), found)
     engine.media("light")
 
@@ -349,12 +367,16 @@ def check_keyboard(engine, url, paths, results):
     engine.choose(paths["unreadable"])
     wait_for_end(engine, 60)
     engine.script("document.getElementById('class-file').focus();")
-    engine.keys(Keys.TAB)
-    after = engine.script(FOCUSED)
-    if after != "#save-report":
-        problems.append("after the run, Tab from the file input stops on %s, not Save the report" % after)
+    after = []
+    for _ in range(2):
+        engine.keys(Keys.TAB)
+        after.append(engine.script(FOCUSED))
+    if after != ["g", "#save-report"]:
+        problems.append("after the run, Tab from the file input stops on %s, not the chart's bars "
+                        "and Save the report" % after)
     results.check("chromium: the way by keyboard alone", problems,
-                  ": Tab to the file input, Space and Enter open it, Tab to Save the report")
+                  ": Tab to the file input, Space and Enter open it, Tab to the chart's bars and "
+                  "Save the report")
 
 
 # Where the status and the report lie in the first screen, and what scrolls.
@@ -415,8 +437,8 @@ def check_layout(engine, url, paths, work, results):
     engine.media("light", "print")
     printed = engine.script(PRINTED)
     engine.media("light")
-    results.check("chromium: printing gives the status and the report", [] if printed == [
-        "status", "report-part", "report"] else ["printed %s" % printed])
+    results.check("chromium: printing gives the status, the overview and the report", [] if printed == [
+        "status", "overview", "report-part", "report"] else ["printed %s" % printed])
 
 
 def main():
@@ -433,7 +455,7 @@ def main():
 
     files = class_files(native)
     if options.files:
-        files = {name: files[name] for name in options.files if name != "exports"}
+        files = {name: files[name] for name in options.files if name not in ("exports", "faults", "policy")}
     paths = {}
     for name, (data, _) in files.items():
         paths[name] = os.path.join(work, name + ".txt")
@@ -443,6 +465,7 @@ def main():
     for name, (data, _) in files.items():
         done = subprocess.run([native + "/fails"], input=data, capture_output=True)
         expected[name] = (done.stdout, done.stderr.decode("utf-8", "replace"), done.returncode)
+    overview = Overview(files, native)
     # A file one byte past the largest the page takes, with no room on disk.
     big = os.path.join(work, "big.txt")
     with open(big, "wb") as f:
@@ -471,19 +494,28 @@ def main():
                     if engine_axe:
                         def after(name, where=where):
                             check_axe(engine, "after %s from %s" % (name, where), results, engine_axe)
-                    run_files(engine, where, files, paths, expected, results, after)
+                    run_files(engine, where, files, paths, expected, results,
+                              overview.after(engine, where, results, after))
                     if not options.files or "exports" in options.files:
                         run_exports(engine, where, native, work, results, after)
-                    if not options.files:
-                        run_failures(engine, where, url, big, results)
+                    if not options.files or "faults" in options.files:
+                        run_failures(engine, where, url, big, work, results)
+                        if where == "file":
+                            check_faults(engine, url, work, native, results)
                     if where == "file" and "unreadable" in files:
                         engine.choose(paths["unreadable"])
                         wait_for_end(engine, 60)
                         engine.screenshot(os.path.join(work, "page-%s.png" % name))
                 run_outside(engine, served, results)
+                # Markup put in asks for what the policy refuses: after
+                # the check that the page asks the network for nothing.
+                if not options.files or "faults" in options.files or "policy" in options.files:
+                    for where, url in places:
+                        check_policy(engine, where, url, results)
                 if isinstance(engine, Chromium) and not options.files:
                     check_keyboard(engine, places[0][1], paths, results)
                     check_layout(engine, places[0][1], paths, work, results)
+                    check_views(engine, places[0][1], paths, work, results)
             finally:
                 engine.quit()
     finally:

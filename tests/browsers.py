@@ -29,6 +29,38 @@ return {
 };
 """
 
+# The page's policy lets it fetch nothing, not even its own saved links:
+# the tests read what a link saves from the blob it was made of, kept by
+# this script, run as each page opens (a script of the browser's driver,
+# which the page's policy does not govern).
+KEEP_BLOBS = """
+if (!window.failsTestBlobs) {
+    window.failsTestBlobs = new Map();
+    const make = URL.createObjectURL, revoke = URL.revokeObjectURL;
+    URL.createObjectURL = (blob) => {
+        const url = make.call(URL, blob);
+        window.failsTestBlobs.set(url, blob);
+        return url;
+    };
+    URL.revokeObjectURL = (url) => {
+        window.failsTestBlobs.delete(url);
+        revoke.call(URL, url);
+    };
+}
+"""
+
+# The bytes a link of the page saves, in base64: args[0] is its id.
+SAVED = """
+const blob = window.failsTestBlobs.get(document.getElementById(args[0]).href);
+if (blob === undefined) return null;
+const bytes = new Uint8Array(await blob.arrayBuffer());
+let text = "";
+for (let i = 0; i < bytes.length; i += 0x8000)
+    text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+return btoa(text);
+"""
+
+
 class Engine:
     """A headless browser driven by a test; scripts are bodies of async
     functions of args, their results made JSON."""
@@ -44,6 +76,11 @@ class Engine:
     def choose(self, path):
         raise NotImplementedError
 
+    def saved(self, link="save-report"):
+        """The bytes the page's link saves, or None where it has none."""
+        data = self.script(SAVED, link)
+        return None if data is None else base64.b64decode(data)
+
 
 class Selenium(Engine):
     WRAP = """
@@ -55,6 +92,7 @@ const args = Array.prototype.slice.call(arguments, 0, -1);
 
     def open(self, url):
         self.driver.get(url)
+        self.script(KEEP_BLOBS)
 
     def script(self, body, *args):
         result = json.loads(self.driver.execute_async_script(self.WRAP % body, *args))
@@ -213,6 +251,7 @@ class Firefox(Engine):
 
     def open(self, url):
         self.command("browsingContext.navigate", context=self.context, url=url, wait="complete")
+        self.script(KEEP_BLOBS)
 
     def script(self, body, *args):
         function = ("(a) => (async (args) => { %s })(JSON.parse(a)).then("

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace fails {
 
@@ -113,6 +115,26 @@ INSTANTIATE_TEST_SUITE_P(
                  "fails: line 4 looks like a row of column headings: remove it\n"},
         HintCase{"ACommaAndNoDigit", "Ann", 1, true, true, ", 60", ""}),
     [](const testing::TestParamInfo<HintCase>& c) { return std::string(c.param.what); });
+
+// The kind of each hint, as data, and what its words show.
+TEST(HintOfTest, GivesTheKindThatTheMessageSays)
+{
+    const auto of = [](std::string_view name, bool first, std::string rest) {
+        return hint_of(Unreadable_record{name, 1, first, false, std::move(rest), false, false});
+    };
+    EXPECT_EQ(of("Ann", false, "50 60").kind, Hint_kind::none);
+    const Hint semicolons = of("Ann;50;60", true, "");
+    EXPECT_EQ(semicolons.kind, Hint_kind::delimited);
+    EXPECT_EQ(semicolons.delimiter, ';');
+    EXPECT_EQ(of("Ann,50,60", true, "").delimiter, ',');
+    EXPECT_EQ(hint_of(Unreadable_record{"Bob", 2, false, false, ",5 60", false, true}).kind,
+              Hint_kind::decimal_comma);
+    const Hint spaces = of("Ann", false, "Lee\t50\t60");
+    EXPECT_EQ(spaces.kind, Hint_kind::name_with_spaces);
+    EXPECT_EQ(spaces.joined, "Ann_Lee");
+    EXPECT_EQ(of("Name", true, "Midterm Final").kind, Hint_kind::headings);
+    EXPECT_EQ(hint_message(Hint{}, 1), "");
+}
 
 }  // namespace
 

@@ -127,7 +127,7 @@ Outcome reference_run(const std::string& text)
         std::string name;
         double grade;
     };
-    std::vector<Line> failing;
+    std::vector<Line> failing, graded;
     std::string idle, stopped;
     std::uint64_t idle_count = 0;
     // Where the last homework grade of the record before ends.
@@ -175,12 +175,37 @@ Outcome reference_run(const std::string& text)
             continue;
         }
         const double g = grade(midterm, final, median_of_copy(hw));
+        graded.push_back({name, g});
         if (g < 60)
             failing.push_back({name, g});
     }
 
-    Outcome o{"", "", stopped.empty() && idle_count == 0 ? 0 : 1};
+    Outcome o{"", "", stopped.empty() && idle_count == 0 ? 0 : 1, std::nullopt};
     if (idle_count == 0) {
+        Distribution d;
+        std::vector<Line> near;
+        for (const Line& l : graded) {
+            char shown[32];
+            std::snprintf(shown, sizeof shown, "%g", l.grade);
+            double written = std::strtod(shown, nullptr);
+            if (l.grade < 60 && written >= 60)
+                written = 59;
+            const std::size_t slot = written < 0        ? 0
+                                     : !(written < 100) ? 101
+                                                        : 1 + static_cast<std::size_t>(written);
+            ++d.graded;
+            d.failing += l.grade < 60 ? 1 : 0;
+            ++d.counts[slot];
+            if (slot == 61 || slot == 62)
+                near.push_back(l);
+        }
+        std::stable_sort(
+            near.begin(), near.end(), [](const Line& a, const Line& b) { return a.name < b.name; });
+        d.near_count = near.size();
+        for (std::size_t i = 0; i < near.size() && i < 100; ++i)
+            d.near.push_back({near[i].name, near[i].grade, 0});
+        d.partial = !stopped.empty();
+        o.distribution = d;
         std::stable_sort(failing.begin(), failing.end(), [](const Line& a, const Line& b) {
             return a.name < b.name;
         });

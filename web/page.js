@@ -1,20 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The page: a class file chosen or dropped is run by the program in a
-// worker, and its report, messages and status are shown; the report is
-// saved with its exact bytes. The page reads the file itself and hands it
-// to the worker in pieces, as a worker started from a page opened from its
-// folder may not read a file in every browser.
+// The page: a class file chosen or dropped is run by the program (run.js),
+// and what came of it shown in the page's words (words.js): the status,
+// the messages, the report, which is saved with its exact bytes; a sheet
+// or a spreadsheet's export goes to the import view, which makes a class
+// file of it and runs that.
 "use strict";
-
-// The report view shows this many lines; the saved report holds them all.
-const shown_lines = 1000;
-// The largest class file the page takes, and how it says so.
-const largest = 2 * 1024 ** 3;
-const largest_words = "2 GB";
-// The file goes to the worker in pieces of this many bytes.
-const piece_size = 16 * 1024 ** 2;
-// A program that is not ready this long after it was started never will be.
-const start_seconds = 15;
 
 const $ = (id) => document.getElementById(id);
 const input = $("class-file");
@@ -30,89 +20,16 @@ const more = $("report-more");
 const save = $("save-report");
 const size = $("report-size");
 const cut = $("report-cut");
-const offer_row = $("import-offer-row");
-const offer = $("import-offer");
-const importing = $("import");
-const heading_row = $("heading-row");
-const choices = { blank_exam: $("blank-exam"), blank_homework: $("blank-homework"), not_number: $("not-number") };
-const sheet_table = $("sheet-table");
-const class_text = $("class-text");
-const save_class = $("save-class");
-// The sheet shows this many rows, the class file this many lines.
-const sheet_rows = 20;
-const class_lines = 20;
 
-// The program, compiled once for every run; null where it cannot be.
-let compiled = null;
-// The worker ready for the next class file, as a promise, and the run that
-// uses it: a new choice ends the run before it.
-let next_worker = null;
-let current = null;
-let saved_url = null;
-// The export the import view reads: { file, sheet, encoding, roles,
-// skipped }, and the class file it makes, as bytes and as a saved link.
-let imported = null;
-let last_file = null;
-let class_bytes = null;
-let class_url = null;
+// The page's state: the run under way, if any, and the link of the report
+// saved from the last one.
+const state = { run: null, saved_url: null };
 
-function plural(n, one, many) {
-    return n.toLocaleString("en") + " " + (n === 1 ? one : many);
-}
+const runs = failsRun.create();
 
-// The number of lines of a text, each ended by a line feed.
-function count_lines(bytes) {
-    let n = 0;
-    for (let i = bytes.indexOf(10); i !== -1; i = bytes.indexOf(10, i + 1)) ++n;
-    return n;
-}
-
-// The bytes of the first n lines of a text.
-function first_lines(bytes, n) {
-    let i = -1;
-    for (let lines = 0; lines < n; ++lines) {
-        i = bytes.indexOf(10, i + 1);
-        if (i === -1) return bytes;
-    }
-    return bytes.subarray(0, i + 1);
-}
-
-// The cause a hint gives for a record that stopped the reading, as the end
-// of a headline, or "" where the messages hold no hint.
-function hint_cause(lines) {
-    for (const line of lines.slice(1)) {
-        const said = line.replace(/^fails: /, "");
-        let m = said.match(/^line \d+ (looks like a row of column headings)/);
-        if (m) return "it " + m[1];
-        m = said.match(/^(a name cannot hold spaces): join its parts (\(.*\))$/);
-        if (m) return m[1] + " " + m[2];
-        m = said.match(/^(the fields look \w+-separated|the grades look written with a decimal comma):/);
-        if (m) return m[1];
-    }
-    return "";
-}
-
-// What the program's exit status and messages mean, in words.
-function meaning(code, failing, lines) {
-    if (code === 0)
-        return failing === 0 ? "No student failing" : plural(failing, "student failing", "students failing");
-    const said = (lines[0] || "").replace(/^fails: /, "");
-    const stopped = said.match(/^(line \d+): (.*): midterm or final grade missing/);
-    if (stopped) {
-        const cause = hint_cause(lines) ||
-                      stopped[2] + ": its midterm or final grade is missing or not a number";
-        return "Stopped at " + stopped[1] + ": " + cause;
-    }
-    if (said.includes("has done no homework"))
-        return "No homework: " + said.replace(/: student has done no homework$/, "");
-    if (said.startsWith("read error"))
-        return "The file could not be read";
-    if (said === "out of memory")
-        return "Out of memory: the class file is too large for this browser";
-    return said || "The program ended with status " + code;
-}
-
-function reset() {
+// The view of what comes to the page before any run: no run, no report.
+function clear() {
+    failsOverview.hide();
     status.removeAttribute("data-exit-status");
     status.removeAttribute("data-page-error");
     messages_part.hidden = true;
@@ -122,15 +39,14 @@ function reset() {
     more.textContent = "";
     size.textContent = "";
     cut.textContent = "";
-    offer_row.hidden = true;
     progress.value = 0;
     save.removeAttribute("href");
-    if (saved_url !== null) URL.revokeObjectURL(saved_url);
-    saved_url = null;
+    if (state.saved_url !== null) URL.revokeObjectURL(state.saved_url);
+    state.saved_url = null;
 }
 
-// Ends a run that could not be made, for a reason outside the program:
-// reason is short, for a script; words are for the teacher.
+// Says a failure of the page's own: reason, short, for a script; words for
+// the teacher.
 function page_error(reason, words) {
     progress_row.hidden = true;
     status.textContent = words;
@@ -138,354 +54,83 @@ function page_error(reason, words) {
     performance.mark("fails-status");
 }
 
-function finish(result, run) {
+// Shows what came of a run, however it ended.
+function show_end(run, result) {
+    state.run = null;
+    if (result.error !== undefined) {
+        page_error(result.error, failsWords.page_error_words(result.error, run.file.name, result.detail));
+        return;
+    }
     progress_row.hidden = true;
-    const lines = count_lines(result.report);
-    const said = new TextDecoder().decode(result.messages);
-    const said_lines = said.split("\n");
-    if (said.length > 0) {
-        messages.textContent = said;
-        messages_part.hidden = false;
-    }
-    // Names that are not UTF-8 show the replacement character; the saved
-    // report keeps their bytes.
-    report.textContent = new TextDecoder().decode(first_lines(result.report, shown_lines));
-    report.hidden = lines === 0;
-    if (lines > shown_lines)
-        more.textContent = "…and " + plural(lines - shown_lines, "more line", "more lines") +
-                           ": save the report to see them all.";
-    saved_url = URL.createObjectURL(new Blob([result.report], { type: "text/plain" }));
-    save.href = saved_url;
-    size.textContent = "(" + plural(lines, "line", "lines") + ", " +
-                       plural(result.report.length, "byte", "bytes") + ")";
-    const stopped = (said_lines[0] || "").match(/^fails: (line \d+): .*midterm or final grade missing/);
-    if (stopped) cut.textContent = "the report of the students before " + stopped[1];
+    const { outcome } = result;
+    // Drawn before the report's text is set, the chart takes its width from
+    // a page that is quick to lay out.
+    failsOverview.show(outcome.distribution);
+    const said = failsWords.shown_messages(result.messages);
+    messages.textContent = said;
+    messages_part.hidden = said.length === 0;
+    const shown = failsWords.shown_report(result.report);
+    report.textContent = shown.text;
+    report.hidden = shown.lines === 0;
+    more.textContent = shown.more;
+    size.textContent = shown.size;
+    cut.textContent = failsWords.report_cut_words(outcome);
+    state.saved_url = URL.createObjectURL(new Blob([result.report], { type: "text/plain" }));
+    save.href = state.saved_url;
     report_part.hidden = result.report.length === 0;
-    status.textContent = meaning(result.status, lines, said_lines);
-    status.setAttribute("data-exit-status", String(result.status));
+    status.textContent = failsWords.status_words(outcome);
+    status.setAttribute("data-exit-status", String(outcome.status));
     performance.mark("fails-status");
-    if (!run.from_sheet)
-        offer_sheet(run.file, said_lines).catch(() => {});
-}
-
-// The hints the program gives for a record shaped as a spreadsheet's
-// export has it.
-const sheet_hints = [/^fails: the fields look \w+-separated/, /^fails: the grades look written with a decimal comma/,
-                     /^fails: a name cannot hold spaces/, /^fails: line \d+ looks like a row of column headings/];
-
-// The line, counted from 1 as the program counts them, on which the first
-// text of bytes begins; 0 for none.
-function first_text_line(bytes) {
-    let line = 1;
-    for (let i = 0; i < bytes.length; ++i) {
-        const b = bytes[i];
-        if (b === 10 || (b === 13 && bytes[i + 1] !== 10)) ++line;
-        else if (b !== 32 && b !== 9 && b !== 11 && b !== 12 && b !== 13) return line;
-    }
-    return 0;
-}
-
-// Offers to read the file as a spreadsheet's export where its name says it
-// is one, or where the program stopped at its first record with a hint of
-// a spreadsheet's shape.
-async function offer_sheet(file, said_lines) {
-    let shaped = /\.(csv|tsv)$/i.test(file.name);
-    const stopped = (said_lines[0] || "").match(/^fails: line (\d+): /);
-    if (!shaped && stopped && said_lines.slice(1).some((l) => sheet_hints.some((h) => h.test(l)))) {
-        const start = new Uint8Array(await file.slice(0, 1 << 20).arrayBuffer());
-        shaped = first_text_line(start) === Number(stopped[1]);
-    }
-    if (shaped && current === null && status.hasAttribute("data-exit-status")) offer_row.hidden = false;
-}
-
-// The source of the program's module bytes, as the build wrote them.
-function program_bytes() {
-    const text = atob(failsProgram);
-    const bytes = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
-    return bytes;
-}
-
-// A worker with the program in it, ready for a class file: a promise of
-// the worker, or of the words of why it could not start.
-function start_worker() {
-    return new Promise((resolve, reject) => {
-        let worker;
-        try {
-            // A worker made from its script's text, as a page opened from
-            // its folder may start no worker from a file.
-            const source = "(" + failsWorker.toString() + ")()";
-            const url = URL.createObjectURL(new Blob([source], { type: "text/javascript" }));
-            worker = new Worker(url);
-            URL.revokeObjectURL(url);
-        } catch (e) {
-            reject("the program could not start in this browser (" + e + ")");
-            return;
-        }
-        const timer = setTimeout(() => {
-            worker.terminate();
-            reject("the program did not start within " + start_seconds + " seconds");
-        }, start_seconds * 1000);
-        const fail = (words) => {
-            clearTimeout(timer);
-            worker.terminate();
-            reject(words);
-        };
-        worker.onmessage = (event) => {
-            if (event.data.ready) {
-                clearTimeout(timer);
-                resolve(worker);
-            } else if (event.data.error) {
-                fail("the program could not start in this browser (" + event.data.detail + ")");
-            }
-        };
-        worker.onerror = (event) => {
-            event.preventDefault();
-            fail("the program could not start in this browser (" + event.message + ")");
-        };
-        compiled.then((module) => worker.postMessage({ module }),
-                      (e) => fail("the program could not be compiled in this browser (" + e + ")"));
-    });
-}
-
-// The reason and the words for a file that could not be read into the page.
-function read_failure(name, e) {
-    if (e instanceof RangeError || (e && e.name === "NotReadableError" && /memory/i.test(e.message)))
-        return ["memory", name + " is too large for this browser's memory"];
-    return ["unreadable", name + " could not be read" + (e && e.message ? ": " + e.message : "")];
-}
-
-// Hands the file to the worker in pieces, in order, and shows how much has
-// gone; a few are read at once, as one read at a time leaves the browser
-// idle between them. Throws where a piece cannot be read.
-async function send_file(file, worker, run) {
-    const ahead = 4;
-    const reads = [];
-    let next = 0;
-    const read_next = () => {
-        const read = file.slice(next, Math.min(next + piece_size, file.size)).arrayBuffer();
-        read.catch(() => {});
-        reads.push(read);
-        next += piece_size;
-    };
-    while (reads.length < ahead && next < file.size) read_next();
-    let sent = 0;
-    while (reads.length > 0) {
-        const piece = await reads.shift();
-        if (run.stopped) return;
-        if (next < file.size) read_next();
-        sent += piece.byteLength;
-        worker.postMessage({ piece }, [piece]);
-        progress.value = sent / file.size / 2;
+    if (run.from_sheet) {
+        // The result of "Make the report" lies above the view it came from.
+        status.scrollIntoView({ block: "start" });
+        status.focus({ preventScroll: true });
+    } else {
+        view.after_run(run.file, outcome);
     }
 }
 
-async function run(file, from_sheet) {
-    if (current !== null) current.stop();
-    reset();
+// Runs the program on file; a new run ends the one before it.
+function run_file(file, from_sheet) {
+    if (state.run !== null) state.run.stop();
+    clear();
     performance.clearMarks();
     performance.mark("fails-chosen");
-    const run = { stopped: false, worker: null, file, from_sheet };
-    if (!from_sheet) last_file = file;
-    run.stop = () => {
-        run.stopped = true;
-        if (run.worker !== null) run.worker.terminate();
-    };
-    current = run;
-    if (file.size > largest) {
-        page_error("too-large", file.name + " is larger than " + largest_words + " (" +
-                   plural(file.size, "byte", "bytes") + "): the page reads class files of up to " +
-                   largest_words + "; run the program itself on it");
-        return;
-    }
-    status.textContent = "Reading " + file.name + "…";
+    status.textContent = "Reading " + failsShown.shown(file.name) + "…";
     progress_row.hidden = false;
-    const waiting = next_worker || start_worker();
-    next_worker = null;
-    let worker;
-    try {
-        worker = await waiting;
-    } catch (words) {
-        if (!run.stopped) page_error("no-program", "The program could not run: " + words);
-        return;
-    }
-    run.worker = worker;
-    if (run.stopped) {
-        worker.terminate();
-        return;
-    }
-    // The next run's program starts while this one reads.
-    next_worker = start_worker();
-    next_worker.catch(() => {});
-    worker.onmessage = (event) => {
-        const m = event.data;
-        if (run.stopped) return;
-        if ("debug" in m) { console.log("main " + m.debug); status.dataset.main = m.debug; return; }
-        if ("status" in m) {
-            worker.terminate();
-            current = null;
-            finish(m, run);
-        } else if ("read" in m) {
-            progress.value = 0.5 + (m.size === 0 ? 0.5 : m.read / m.size / 2);
-        } else if (m.error) {
-            worker.terminate();
-            current = null;
-            page_error(m.error === "stopped" ? "stopped" : "no-program",
-                       "The program stopped before its end: " + m.detail);
-        }
-    };
-    worker.onerror = (event) => {
-        event.preventDefault();
-        if (run.stopped) return;
-        worker.terminate();
-        current = null;
-        page_error("stopped", "The program stopped before its end: " + event.message);
-    };
-    try {
-        await send_file(file, worker, run);
-    } catch (e) {
-        if (run.stopped) return;
-        run.stop();
-        current = null;
-        page_error(...read_failure(file.name, e));
-        return;
-    }
-    if (run.stopped) return;
-    performance.mark("fails-sent");
-    worker.postMessage({ end: true });
-}
-
-function start(file, from_sheet) {
-    run(file, from_sheet).catch((e) => page_error("page", "The page could not run the program: " + e));
-}
-
-// A class file chosen or dropped: the import view of the one before it is
-// closed.
-function choose(file) {
-    importing.hidden = true;
-    imported = null;
-    start(file, false);
-}
-
-// The import view: the first rows of the sheet, with a choice of role above
-// each column and a box before each row; then the class file made from it.
-function show_sheet() {
-    const { sheet } = imported;
-    const heading = heading_row.checked;
-    const n = sheet.rows.reduce((m, row) => Math.max(m, row.length), 0);
-    sheet_table.textContent = "";
-    const head = sheet_table.createTHead();
-    const roles = head.insertRow();
-    roles.appendChild(document.createElement("th")).textContent = "Row";
-    const words = { name: "Name", midterm: "Midterm", final: "Final", homework: "Homework", omit: "Left out" };
-    for (let c = 0; c < n; ++c) {
-        const cell = roles.appendChild(document.createElement("th"));
-        const select = cell.appendChild(document.createElement("select"));
-        select.id = "role-" + (c + 1);
-        select.setAttribute("aria-label", "The role of column " + (c + 1) +
-                            (heading && sheet.rows[0][c] ? " (" + sheet.rows[0][c] + ")" : ""));
-        for (const role of failsSheet.sheet_roles) select.add(new Option(words[role], role));
-        select.value = imported.roles[c];
-        select.addEventListener("change", () => {
-            imported.roles[c] = select.value;
-            show_class();
-        });
-    }
-    if (heading) {
-        const names = head.insertRow();
-        names.appendChild(document.createElement("th")).textContent = "1";
-        for (let c = 0; c < n; ++c) names.appendChild(document.createElement("th")).textContent = sheet.rows[0][c] || "";
-    }
-    const body = sheet_table.createTBody();
-    const last = Math.min(sheet.rows.length, sheet_rows);
-    for (let i = heading ? 1 : 0; i < last; ++i) {
-        const number = i + 1;
-        const row = body.insertRow();
-        const box = document.createElement("input");
-        box.type = "checkbox";
-        box.id = "row-" + number;
-        box.checked = !imported.skipped.has(number);
-        box.setAttribute("aria-label", "Take row " + number);
-        box.addEventListener("change", () => {
-            if (box.checked) imported.skipped.delete(number);
-            else imported.skipped.add(number);
-            show_class();
-        });
-        const first = row.insertCell();
-        first.append(box, " " + number);
-        for (let c = 0; c < n; ++c) row.insertCell().textContent = sheet.rows[i][c] || "";
-    }
-    $("sheet-more").textContent = sheet.rows.length > sheet_rows
-        ? "The first " + sheet_rows + " of the sheet's " + plural(sheet.rows.length, "row", "rows") +
-          " are shown; every row is read." : "";
-    show_class();
-}
-
-// The class file made from the sheet as the view now stands, its lists of
-// who was left out and which cells were changed, and its saved link.
-function show_class() {
-    const choice = { heading: heading_row.checked, roles: imported.roles, skipped: imported.skipped };
-    for (const [key, select] of Object.entries(choices)) choice[key] = select.value;
-    const made = failsSheet.make_class(imported.sheet, choice);
-    class_bytes = new TextEncoder().encode(made.text);
-    const lines = made.text.split("\n");
-    class_text.textContent = lines.slice(0, class_lines).join("\n") + (lines.length > class_lines + 1 ? "\n…" : "");
-    class_text.hidden = made.students === 0;
-    $("class-summary").textContent = plural(made.students, "student", "students") + "; " +
-        (made.left_out.length === 0 ? "none left out" : plural(made.left_out.length, "row", "rows") + " left out") +
-        (made.changed.length > 0 ? "; " + plural(made.changed.length, "cell", "cells") + " changed" : "") +
-        (made.comma_decimals ? "; decimal commas read as points (50,5 as 50.5)" : "") + ".";
-    const list = $("import-list");
-    list.textContent = "";
-    const said = [...made.left_out.map((l) => [l.row, l.name, l.why + ": left out"]),
-                  ...made.changed.map((c) => [c.row, c.name, c.what])].sort((a, b) => a[0] - b[0]);
-    for (const [row, name, why] of said.slice(0, 100))
-        list.appendChild(document.createElement("li")).textContent =
-            "Row " + row + (name ? " (" + name + ")" : "") + ": " + why;
-    if (said.length > 100)
-        list.appendChild(document.createElement("li")).textContent = "…and " + (said.length - 100) + " more";
-    list.hidden = said.length === 0;
-    if (class_url !== null) URL.revokeObjectURL(class_url);
-    class_url = URL.createObjectURL(new Blob([class_bytes], { type: "text/plain" }));
-    save_class.href = class_url;
-    $("make-report").disabled = made.students === 0;
-}
-
-// Opens the import view on the file of the last run.
-async function open_sheet(file) {
-    const { text, encoding } = failsSheet.sheet_text(new Uint8Array(await file.arrayBuffer()));
-    const sheet = failsSheet.read_sheet(text, Papa);
-    const proposed = failsSheet.propose(sheet);
-    imported = { file, sheet, roles: proposed.roles, skipped: new Set() };
-    heading_row.checked = proposed.heading;
-    for (const select of Object.values(choices)) select.value = "omit";
-    const delimiters = { ",": "comma", ";": "semicolon", "\t": "tab" };
-    $("import-about").textContent = file.name + ": " + plural(sheet.rows.length, "row", "rows") + ", " +
-        (delimiters[sheet.delimiter] || "comma") + "-separated" +
-        (encoding === "utf-8" ? "" : ", read as Windows-1252 (its bytes are not UTF-8)") + ".";
-    importing.hidden = false;
-    offer_row.hidden = true;
-    show_sheet();
-    importing.scrollIntoView();
-}
-
-offer.addEventListener("click", () => {
-    if (current === null && last_file !== null)
-        open_sheet(last_file).catch((e) => page_error("unreadable", last_file.name + " could not be read: " + e));
-});
-heading_row.addEventListener("change", () => {
-    if (imported !== null) show_sheet();
-});
-for (const select of Object.values(choices))
-    select.addEventListener("change", () => {
-        if (imported !== null) show_class();
+    const run = runs.start(file, {
+        progress: (fraction) => { progress.value = fraction; },
+        end: (result) => show_end(run, result),
     });
-$("make-report").addEventListener("click", () => {
-    if (class_bytes !== null) start(new File([class_bytes], "class.txt"), true);
-});
+    run.from_sheet = from_sheet;
+    state.run = run;
+}
+
+// The files chosen or dropped: one class file, or a sheet for the import
+// view.
+function choose(files) {
+    view.close();
+    if (files.length !== 1) {
+        if (state.run !== null) state.run.stop();
+        state.run = null;
+        clear();
+        page_error("many-files", failsWords.page_error_words("many-files", "", files.length));
+        return;
+    }
+    const file = files[0];
+    if (view.is_sheet_name(file.name)) {
+        if (state.run !== null) state.run.stop();
+        state.run = null;
+        clear();
+        status.textContent = "";
+        view.open(file);
+    } else {
+        run_file(file, false);
+    }
+}
 
 input.addEventListener("change", () => {
-    if (input.files.length > 0) choose(input.files[0]);
+    if (input.files.length > 0) choose(input.files);
 });
 zone.addEventListener("dragover", (event) => {
     event.preventDefault();
@@ -495,16 +140,171 @@ zone.addEventListener("dragleave", () => zone.classList.remove("dragging"));
 zone.addEventListener("drop", (event) => {
     event.preventDefault();
     zone.classList.remove("dragging");
-    if (event.dataTransfer.files.length > 0) choose(event.dataTransfer.files[0]);
+    if (event.dataTransfer.files.length > 0) choose(event.dataTransfer.files);
 });
 
-// The program is compiled once, as the page opens, and a worker made ready
-// for the first class file.
-try {
-    compiled = WebAssembly.compile(program_bytes());
-} catch (e) {
-    compiled = Promise.reject(e);
-}
-compiled.catch(() => {});
-next_worker = start_worker();
-next_worker.catch(() => {});
+// The import view, until web/import_view.js gives it: the sheet's first
+// rows, a choice of role above each column and a box before each row,
+// then the class file made from it. Offered after a run of a .csv or .tsv
+// file, or of one that stopped at its first record with a hint of a
+// spreadsheet's shape.
+const legacy_import_view = {
+    create(hooks) {
+        const importing = $("import");
+        const offer_row = $("import-offer-row");
+        const heading_row = $("heading-row");
+        const choices = { blank_exam: $("blank-exam"), blank_homework: $("blank-homework"),
+                          not_number: $("not-number") };
+        const sheet_table = $("sheet-table");
+        const class_text = $("class-text");
+        const save_class = $("save-class");
+        const sheet_rows = 20;
+        const class_lines = 20;
+        const plural = failsWords.plural;
+        const sheet_hints = ["comma-separated", "semicolon-separated", "decimal-comma", "name-with-spaces",
+                             "headings"];
+        // The export the view reads: { file, sheet, roles, skipped }; the
+        // file offered; the class file made, as bytes and as a link.
+        let imported = null;
+        let offered = null;
+        let class_bytes = null;
+        let class_url = null;
+
+        function show_sheet() {
+            const { sheet } = imported;
+            const heading = heading_row.checked;
+            const n = sheet.rows.reduce((m, row) => Math.max(m, row.length), 0);
+            sheet_table.textContent = "";
+            const head = sheet_table.createTHead();
+            const roles = head.insertRow();
+            roles.appendChild(document.createElement("th")).textContent = "Row";
+            const words = { name: "Name", midterm: "Midterm", final: "Final", homework: "Homework",
+                            omit: "Left out" };
+            for (let c = 0; c < n; ++c) {
+                const cell = roles.appendChild(document.createElement("th"));
+                const select = cell.appendChild(document.createElement("select"));
+                select.id = "role-" + (c + 1);
+                select.setAttribute("aria-label", "The role of column " + (c + 1) +
+                                    (heading && sheet.rows[0][c] ? " (" + sheet.rows[0][c] + ")" : ""));
+                for (const role of failsSheet.sheet_roles) select.add(new Option(words[role], role));
+                select.value = imported.roles[c];
+                select.addEventListener("change", () => {
+                    imported.roles[c] = select.value;
+                    show_class();
+                });
+            }
+            if (heading) {
+                const names = head.insertRow();
+                names.appendChild(document.createElement("th")).textContent = "1";
+                for (let c = 0; c < n; ++c)
+                    names.appendChild(document.createElement("th")).textContent = sheet.rows[0][c] || "";
+            }
+            const body = sheet_table.createTBody();
+            const last = Math.min(sheet.rows.length, sheet_rows);
+            for (let i = heading ? 1 : 0; i < last; ++i) {
+                const number = i + 1;
+                const row = body.insertRow();
+                const box = document.createElement("input");
+                box.type = "checkbox";
+                box.id = "row-" + number;
+                box.checked = !imported.skipped.has(number);
+                box.setAttribute("aria-label", "Take row " + number);
+                box.addEventListener("change", () => {
+                    if (box.checked) imported.skipped.delete(number);
+                    else imported.skipped.add(number);
+                    show_class();
+                });
+                const first = row.insertCell();
+                first.append(box, " " + number);
+                for (let c = 0; c < n; ++c) row.insertCell().textContent = sheet.rows[i][c] || "";
+            }
+            $("sheet-more").textContent = sheet.rows.length > sheet_rows
+                ? "The first " + sheet_rows + " of the sheet's " + plural(sheet.rows.length, "row", "rows") +
+                  " are shown; every row is read." : "";
+            show_class();
+        }
+
+        function show_class() {
+            const choice = { heading: heading_row.checked, roles: imported.roles, skipped: imported.skipped };
+            for (const [key, select] of Object.entries(choices)) choice[key] = select.value;
+            const made = failsSheet.make_class(imported.sheet, choice);
+            class_bytes = new TextEncoder().encode(made.text);
+            const lines = made.text.split("\n");
+            class_text.textContent = lines.slice(0, class_lines).join("\n") +
+                                     (lines.length > class_lines + 1 ? "\n…" : "");
+            class_text.hidden = made.students === 0;
+            $("class-summary").textContent = plural(made.students, "student", "students") + "; " +
+                (made.left_out.length === 0 ? "none left out"
+                                            : plural(made.left_out.length, "row", "rows") + " left out") +
+                (made.changed.length > 0 ? "; " + plural(made.changed.length, "cell", "cells") + " changed" : "") +
+                (made.comma_decimals ? "; decimal commas read as points (50,5 as 50.5)" : "") + ".";
+            const list = $("import-list");
+            list.textContent = "";
+            const said = [...made.left_out.map((l) => [l.row, l.name, l.why + ": left out"]),
+                          ...made.changed.map((c) => [c.row, c.name, c.what])].sort((a, b) => a[0] - b[0]);
+            for (const [row, name, why] of said.slice(0, 100))
+                list.appendChild(document.createElement("li")).textContent =
+                    "Row " + row + (name ? " (" + name + ")" : "") + ": " + why;
+            if (said.length > 100)
+                list.appendChild(document.createElement("li")).textContent = "…and " + (said.length - 100) + " more";
+            list.hidden = said.length === 0;
+            if (class_url !== null) URL.revokeObjectURL(class_url);
+            class_url = URL.createObjectURL(new Blob([class_bytes], { type: "text/plain" }));
+            save_class.href = class_url;
+            $("make-report").disabled = made.students === 0;
+        }
+
+        async function open(file) {
+            const { text, encoding } = failsSheet.sheet_text(new Uint8Array(await file.arrayBuffer()));
+            const sheet = failsSheet.read_sheet(text, Papa);
+            const proposed = failsSheet.propose(sheet);
+            imported = { file, sheet, roles: proposed.roles, skipped: new Set() };
+            heading_row.checked = proposed.heading;
+            for (const select of Object.values(choices)) select.value = "omit";
+            const delimiters = { ",": "comma", ";": "semicolon", "\t": "tab" };
+            $("import-about").textContent = file.name + ": " + plural(sheet.rows.length, "row", "rows") + ", " +
+                (delimiters[sheet.delimiter] || "comma") + "-separated" +
+                (encoding === "utf-8" ? "" : ", read as Windows-1252 (its bytes are not UTF-8)") + ".";
+            importing.hidden = false;
+            offer_row.hidden = true;
+            show_sheet();
+            importing.scrollIntoView();
+        }
+
+        $("import-offer").addEventListener("click", () => {
+            if (offered !== null)
+                open(offered).catch((e) => hooks.page_error("unreadable", offered.name + " could not be read: " + e));
+        });
+        heading_row.addEventListener("change", () => {
+            if (imported !== null) show_sheet();
+        });
+        for (const select of Object.values(choices))
+            select.addEventListener("change", () => {
+                if (imported !== null) show_class();
+            });
+        $("make-report").addEventListener("click", () => {
+            if (class_bytes !== null) hooks.run_file(new File([class_bytes], "class.txt"), true);
+        });
+
+        return {
+            is_sheet_name: () => false,
+            open: (file) => open(file).catch((e) => hooks.page_error("unreadable", file.name + " could not be read: " + e)),
+            close() {
+                importing.hidden = true;
+                offer_row.hidden = true;
+                imported = null;
+                offered = null;
+            },
+            after_run(file, outcome) {
+                const stop = outcome.stop;
+                const shaped = /\.(csv|tsv)$/i.test(file.name) ||
+                    (stop !== null && stop.kind === "unreadable-record" && stop.first &&
+                     sheet_hints.includes(outcome.hint));
+                offered = shaped ? file : null;
+                offer_row.hidden = !shaped;
+            },
+        };
+    },
+};
+
+const view = (self.failsImportView || legacy_import_view).create({ run_file, page_error });

@@ -7,12 +7,18 @@
 //
 // The page talks to it in messages:
 //   to it:   { module }          the program, compiled by the page
+//            { ping: true }      is the worker still there?
 //            { piece }           the next bytes of the class file, an
 //                                ArrayBuffer handed over by transfer
 //            { end: true }       the file is whole: run the program on it
 //   from it: { ready: true }     the program is ready for a class file
+//            { pong: true }      it is
 //            { read, size }      how much of the file the program has read
-//            { status, report, messages }   the run's end, all in bytes
+//            { outcome, report, messages }   the run's end: the outcome
+//                                the program wrote to /outcome.json (or,
+//                                where it wrote none, its status alone,
+//                                with failing null), its output and its
+//                                error as bytes
 //            { error, detail }   the run could not be made: error is
 //                                "start" (the program) or "stopped"
 //                                (the program broke off), detail says how
@@ -115,22 +121,28 @@ function run() {
     const err = new Written();
     attach(program.FS, [input_device(), output_device(out), output_device(err)]);
     let status;
-    const t0 = performance.now();
     try {
         status = program.callMain([]);
-        self.postMessage({debug: performance.now() - t0});
     } catch (e) {
         self.postMessage({ error: "stopped", detail: String(e) });
         return;
     }
+    let outcome = { status, stop: null, hint: null, failing: null };
+    try {
+        outcome = JSON.parse(new TextDecoder().decode(program.FS.readFile("/outcome.json")));
+    } catch (e) {
+        // No outcome written: the page says the status alone.
+    }
     const report = out.take();
     const messages = err.take();
-    self.postMessage({ status, report, messages, size }, [report.buffer, messages.buffer]);
+    self.postMessage({ outcome, report, messages }, [report.buffer, messages.buffer]);
 }
 
 self.onmessage = (event) => {
     const message = event.data;
-    if (message.piece !== undefined) {
+    if (message.ping) {
+        self.postMessage({ pong: true });
+    } else if (message.piece !== undefined) {
         pieces.push(new Uint8Array(message.piece));
         size += message.piece.byteLength;
     } else if (message.module !== undefined) {

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+// The program as the page's worker runs it: the same program, which then
+// writes what came of its run as JSON to /outcome.json in its own file
+// system, for the page to say in its words, with the distribution of the
+// grades that the page draws.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "outcome.h"
+#include "program.h"
+
+int main(int argc, char** argv)
+{
+    fails::Run_outcome outcome;
+    const int status =
+        fails::run_program([argc, argv] { return std::vector<std::string>(argv + 1, argv + argc); },
+                           outcome,
+                           fails::Gather::distribution);
+    // The page says a run whose outcome is missing in words of its own.
+    if (std::FILE* f = std::fopen("/outcome.json", "wb")) {
+        const std::string json = fails::outcome_json(outcome);
+        std::fwrite(json.data(), 1, json.size(), f);
+        std::fclose(f);
+    }
+    return status;
+}

@@ -1,0 +1,260 @@
+// SPDX-License-Identifier: MIT
+// A run of the program on a class file, each in a worker of its own. The
+// program is compiled once, and a spare worker is made ready for the next
+// file, which must answer before it is used: a worker may die while it
+// waits. The page reads the file itself and hands it over in pieces, as a
+// worker started from a page opened from its folder may not read a file in
+// every browser; each piece must be as long as was asked, as a browser may
+// hand back a short or empty piece of a file that changed. A run ends once,
+// however it ends (its report, a failure, a worker that says nothing for
+// too long, a new choice), in end_run below.
+"use strict";
+
+(function (exports) {
+
+// The file goes to the worker in pieces of this many bytes, a few read at
+// once, as one read at a time leaves the browser idle between them.
+const piece_size = 16 * 1024 ** 2;
+const pieces_ahead = 4;
+// A program that is not ready this long after it was started never will
+// be; a ready one answers within ping_seconds.
+const start_seconds = 15;
+const ping_seconds = 3;
+// A running program says how far it has read at least every 4 MiB, but
+// sorts and writes its report without a word: it has stopped once it says
+// nothing for quiet_seconds, and a second more for each quiet_rate bytes
+// of the file, far longer than any sort of that many students takes.
+const quiet_seconds = 5;
+const quiet_rate = 16 * 1024 ** 2;
+
+// A piece of the file shorter than was asked: the file changed.
+class Changed extends Error {}
+
+// The bytes of the program's module, as the build wrote them in base64.
+function program_bytes() {
+    const text = atob(failsProgram);
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+    return bytes;
+}
+
+// Starts a worker with the program in it: a promise of the worker once it
+// is ready for a class file, or of the words of why it could not start.
+function start_worker(compiled) {
+    return new Promise((resolve, reject) => {
+        let worker;
+        try {
+            // A worker made from its script's text, as a page opened from
+            // its folder may start no worker from a file.
+            const source = "(" + failsWorker.toString() + ")()";
+            const url = URL.createObjectURL(new Blob([source], { type: "text/javascript" }));
+            worker = new Worker(url);
+            URL.revokeObjectURL(url);
+        } catch (e) {
+            reject("it could not start in this browser (" + e + ")");
+            return;
+        }
+        const fail = (words) => {
+            clearTimeout(timer);
+            worker.terminate();
+            reject(words);
+        };
+        const timer = setTimeout(() => fail("it did not start within " + start_seconds + " seconds"),
+                                 start_seconds * 1000);
+        worker.onmessage = (event) => {
+            if (event.data.ready) {
+                clearTimeout(timer);
+                resolve(worker);
+            } else if (event.data.error) {
+                fail("it could not start in this browser (" + event.data.detail + ")");
+            }
+        };
+        worker.onerror = (event) => {
+            event.preventDefault();
+            fail("it could not start in this browser (" + event.message + ")");
+        };
+        compiled.then((module) => worker.postMessage({ module }),
+                      (e) => fail("it could not be compiled in this browser (" + e + ")"));
+    });
+}
+
+// Whether a ready worker still answers.
+function answers(worker) {
+    return new Promise((resolve) => {
+        const timer = setTimeout(() => resolve(false), ping_seconds * 1000);
+        worker.onmessage = (event) => {
+            if (event.data.pong) {
+                clearTimeout(timer);
+                resolve(true);
+            }
+        };
+        worker.onerror = (event) => {
+            event.preventDefault();
+            clearTimeout(timer);
+            resolve(false);
+        };
+        worker.postMessage({ ping: true });
+    });
+}
+
+// The run's failure, { error, detail }, for a failed or short read of a
+// piece at offset: a file that cannot be read from its start may be a
+// folder or may have gone; one that fails later, or gives less than was
+// asked, has changed.
+function read_failure(e, offset) {
+    const detail = e instanceof Changed ? "" : (e && e.message) || String(e);
+    if (e instanceof RangeError || (e && e.name === "NotReadableError" && /memory/i.test(e.message)))
+        return { error: "memory", detail };
+    if (e instanceof Changed || offset > 0) return { error: "changed", detail };
+    return { error: "unreadable", detail };
+}
+
+// Hands the file to the worker in pieces, in order; progress(fraction)
+// says how much has gone. Returns null once every piece has gone, or the
+// run's failure where a piece cannot be read or is short.
+async function send_file(file, worker, run, progress) {
+    // A file of no bytes is read whole all the same: a folder may look
+    // like one, and only its reading fails.
+    if (file.size === 0) {
+        try {
+            if ((await file.arrayBuffer()).byteLength !== 0) throw new Changed();
+        } catch (e) {
+            return read_failure(e, 0);
+        }
+        return null;
+    }
+    const reads = [];
+    let next = 0;
+    const read_next = () => {
+        const length = Math.min(piece_size, file.size - next);
+        const read = file.slice(next, next + length).arrayBuffer();
+        read.catch(() => {});
+        reads.push({ read, offset: next, length });
+        next += length;
+    };
+    while (reads.length < pieces_ahead && next < file.size) read_next();
+    let sent = 0;
+    while (reads.length > 0) {
+        const { read, offset, length } = reads.shift();
+        let piece;
+        try {
+            piece = await read;
+            if (piece.byteLength !== length) throw new Changed();
+        } catch (e) {
+            return read_failure(e, offset);
+        }
+        if (run.ended) return null;
+        if (next < file.size) read_next();
+        sent += length;
+        worker.postMessage({ piece }, [piece]);
+        progress(sent / file.size / 2);
+    }
+    return null;
+}
+
+// The runs of a page: create() compiles the program and makes the first
+// worker ready; start(file, on) starts a run on the file and returns it,
+// { file, stop() }: on.progress(fraction) as it goes, then once on.end with
+// { outcome, report, messages } (the program's outcome, and its output
+// and error as bytes) or { error, detail } (the page's failure:
+// "too-large", "changed", "unreadable", "memory", "stopped",
+// "no-program" or "page", and the browser's words or the file's size).
+// stop() ends a run without a word.
+function create() {
+    let compiled;
+    try {
+        compiled = WebAssembly.compile(program_bytes());
+    } catch (e) {
+        compiled = Promise.reject(e);
+    }
+    compiled.catch(() => {});
+    let spare = null;
+    const make_spare = () => {
+        spare = start_worker(compiled);
+        spare.catch(() => {});
+    };
+    make_spare();
+
+    // The spare, once it answers, or a new worker; a new spare starts for
+    // the next run.
+    async function take_worker() {
+        const waiting = spare || start_worker(compiled);
+        make_spare();
+        let worker = null;
+        try {
+            worker = await waiting;
+        } catch {
+            // A spare that could not start is tried once more.
+        }
+        if (worker !== null && await answers(worker)) return worker;
+        if (worker !== null) worker.terminate();
+        return start_worker(compiled);
+    }
+
+    function start(file, on) {
+        const run = { file, ended: false, worker: null, timer: null };
+        // The one end of a run.
+        const end_run = (result) => {
+            if (run.ended) return;
+            run.ended = true;
+            clearTimeout(run.timer);
+            if (run.worker !== null) run.worker.terminate();
+            if (result !== null) on.end(result);
+        };
+        run.stop = () => end_run(null);
+        // Even a run that ends at once ends after start has returned it.
+        Promise.resolve().then(() => go(run, on, end_run))
+            .catch((e) => end_run({ error: "page", detail: String(e) }));
+        return run;
+    }
+
+    async function go(run, on, end_run) {
+        const file = run.file;
+        if (file.size > failsWords.largest) {
+            end_run({ error: "too-large", detail: file.size });
+            return;
+        }
+        let worker;
+        try {
+            worker = await take_worker();
+        } catch (words) {
+            end_run({ error: "no-program", detail: words });
+            return;
+        }
+        if (run.ended) {
+            worker.terminate();
+            return;
+        }
+        run.worker = worker;
+        const quiet = (quiet_seconds + file.size / quiet_rate) * 1000;
+        const heard = () => {
+            clearTimeout(run.timer);
+            run.timer = setTimeout(() => end_run({ error: "stopped", detail: "" }), quiet);
+        };
+        worker.onmessage = (event) => {
+            const m = event.data;
+            heard();
+            if (m.outcome !== undefined) {
+                end_run({ outcome: m.outcome, report: m.report, messages: m.messages });
+            } else if (m.read !== undefined) {
+                on.progress(0.5 + (m.size === 0 ? 0.5 : m.read / m.size / 2));
+            } else if (m.error !== undefined) {
+                end_run({ error: m.error === "stopped" ? "stopped" : "no-program", detail: m.detail });
+            }
+        };
+        worker.onerror = (event) => {
+            event.preventDefault();
+            end_run({ error: "stopped", detail: event.message });
+        };
+        const failed = await send_file(file, worker, run, on.progress);
+        if (failed !== null) end_run(failed);
+        if (run.ended) return;
+        worker.postMessage({ end: true });
+        heard();
+    }
+
+    return { start };
+}
+
+exports.create = create;
+})(self.failsRun = {});
