@@ -29,6 +29,17 @@ return {
 };
 """
 
+# The bytes of the report the page saves, in base64.
+SAVED_BYTES = """
+const href = document.getElementById("save-report").href;
+const bytes = new Uint8Array(await (await fetch(href)).arrayBuffer());
+let text = "";
+for (let i = 0; i < bytes.length; i += 0x8000)
+    text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+return btoa(text);
+"""
+
+
 class Engine:
     """A headless browser driven by a test; scripts are bodies of async
     functions of args, their results made JSON."""

@@ -30,18 +30,6 @@ const more = $("report-more");
 const save = $("save-report");
 const size = $("report-size");
 const cut = $("report-cut");
-const offer_row = $("import-offer-row");
-const offer = $("import-offer");
-const importing = $("import");
-const heading_row = $("heading-row");
-const choices = { blank_exam: $("blank-exam"), blank_homework: $("blank-homework"), not_number: $("not-number") };
-const sheet_table = $("sheet-table");
-const class_text = $("class-text");
-const save_class = $("save-class");
-// The sheet shows this many rows, the class file this many lines.
-const sheet_rows = 20;
-const class_lines = 20;
-
 // The program, compiled once for every run; null where it cannot be.
 let compiled = null;
 // The worker ready for the next class file, as a promise, and the run that
@@ -49,13 +37,6 @@ let compiled = null;
 let next_worker = null;
 let current = null;
 let saved_url = null;
-// The export the import view reads: { file, sheet, encoding, roles,
-// skipped }, and the class file it makes, as bytes and as a saved link.
-let imported = null;
-let last_file = null;
-let class_bytes = null;
-let class_url = null;
-
 function plural(n, one, many) {
     return n.toLocaleString("en") + " " + (n === 1 ? one : many);
 }
@@ -122,7 +103,6 @@ function reset() {
     more.textContent = "";
     size.textContent = "";
     cut.textContent = "";
-    offer_row.hidden = true;
     progress.value = 0;
     save.removeAttribute("href");
     if (saved_url !== null) URL.revokeObjectURL(saved_url);
@@ -164,38 +144,14 @@ function finish(result, run) {
     status.textContent = meaning(result.status, lines, said_lines);
     status.setAttribute("data-exit-status", String(result.status));
     performance.mark("fails-status");
-    if (!run.from_sheet)
-        offer_sheet(run.file, said_lines).catch(() => {});
+    if (!run.from_sheet) view.after_run(run.file, outcome_of(result, said_lines));
 }
 
-// The hints the program gives for a record shaped as a spreadsheet's
-// export has it.
-const sheet_hints = [/^fails: the fields look \w+-separated/, /^fails: the grades look written with a decimal comma/,
-                     /^fails: a name cannot hold spaces/, /^fails: line \d+ looks like a row of column headings/];
-
-// The line, counted from 1 as the program counts them, on which the first
-// text of bytes begins; 0 for none.
-function first_text_line(bytes) {
-    let line = 1;
-    for (let i = 0; i < bytes.length; ++i) {
-        const b = bytes[i];
-        if (b === 10 || (b === 13 && bytes[i + 1] !== 10)) ++line;
-        else if (b !== 32 && b !== 9 && b !== 11 && b !== 12 && b !== 13) return line;
-    }
-    return 0;
-}
-
-// Offers to read the file as a spreadsheet's export where its name says it
-// is one, or where the program stopped at its first record with a hint of
-// a spreadsheet's shape.
-async function offer_sheet(file, said_lines) {
-    let shaped = /\.(csv|tsv)$/i.test(file.name);
+// The run's outcome as the import view takes it.
+function outcome_of(result, said_lines) {
     const stopped = (said_lines[0] || "").match(/^fails: line (\d+): /);
-    if (!shaped && stopped && said_lines.slice(1).some((l) => sheet_hints.some((h) => h.test(l)))) {
-        const start = new Uint8Array(await file.slice(0, 1 << 20).arrayBuffer());
-        shaped = first_text_line(start) === Number(stopped[1]);
-    }
-    if (shaped && current === null && status.hasAttribute("data-exit-status")) offer_row.hidden = false;
+    return { status: result.status, stop: stopped ? { kind: "record", line: Number(stopped[1]), first: null } : null,
+             hint: null, failing: count_lines(result.report) };
 }
 
 // The source of the program's module bytes, as the build wrote them.
@@ -286,7 +242,6 @@ async function run(file, from_sheet) {
     performance.clearMarks();
     performance.mark("fails-chosen");
     const run = { stopped: false, worker: null, file, from_sheet };
-    if (!from_sheet) last_file = file;
     run.stop = () => {
         run.stopped = true;
         if (run.worker !== null) run.worker.terminate();
@@ -359,130 +314,22 @@ function start(file, from_sheet) {
     run(file, from_sheet).catch((e) => page_error("page", "The page could not run the program: " + e));
 }
 
+const view = failsImportView.create({ run_file: start, page_error });
+
 // A class file chosen or dropped: the import view of the one before it is
-// closed.
+// closed; a sheet opens a new one.
 function choose(file) {
-    importing.hidden = true;
-    imported = null;
-    start(file, false);
-}
-
-// The import view: the first rows of the sheet, with a choice of role above
-// each column and a box before each row; then the class file made from it.
-function show_sheet() {
-    const { sheet } = imported;
-    const heading = heading_row.checked;
-    const n = sheet.rows.reduce((m, row) => Math.max(m, row.length), 0);
-    sheet_table.textContent = "";
-    const head = sheet_table.createTHead();
-    const roles = head.insertRow();
-    roles.appendChild(document.createElement("th")).textContent = "Row";
-    const words = { name: "Name", midterm: "Midterm", final: "Final", homework: "Homework", omit: "Left out" };
-    for (let c = 0; c < n; ++c) {
-        const cell = roles.appendChild(document.createElement("th"));
-        const select = cell.appendChild(document.createElement("select"));
-        select.id = "role-" + (c + 1);
-        select.setAttribute("aria-label", "The role of column " + (c + 1) +
-                            (heading && sheet.rows[0][c] ? " (" + sheet.rows[0][c] + ")" : ""));
-        for (const role of failsSheet.sheet_roles) select.add(new Option(words[role], role));
-        select.value = imported.roles[c];
-        select.addEventListener("change", () => {
-            imported.roles[c] = select.value;
-            show_class();
-        });
+    view.close();
+    if (!view.is_sheet_name(file.name)) {
+        start(file, false);
+        return;
     }
-    if (heading) {
-        const names = head.insertRow();
-        names.appendChild(document.createElement("th")).textContent = "1";
-        for (let c = 0; c < n; ++c) names.appendChild(document.createElement("th")).textContent = sheet.rows[0][c] || "";
-    }
-    const body = sheet_table.createTBody();
-    const last = Math.min(sheet.rows.length, sheet_rows);
-    for (let i = heading ? 1 : 0; i < last; ++i) {
-        const number = i + 1;
-        const row = body.insertRow();
-        const box = document.createElement("input");
-        box.type = "checkbox";
-        box.id = "row-" + number;
-        box.checked = !imported.skipped.has(number);
-        box.setAttribute("aria-label", "Take row " + number);
-        box.addEventListener("change", () => {
-            if (box.checked) imported.skipped.delete(number);
-            else imported.skipped.add(number);
-            show_class();
-        });
-        const first = row.insertCell();
-        first.append(box, " " + number);
-        for (let c = 0; c < n; ++c) row.insertCell().textContent = sheet.rows[i][c] || "";
-    }
-    $("sheet-more").textContent = sheet.rows.length > sheet_rows
-        ? "The first " + sheet_rows + " of the sheet's " + plural(sheet.rows.length, "row", "rows") +
-          " are shown; every row is read." : "";
-    show_class();
+    if (current !== null) current.stop();
+    current = null;
+    reset();
+    status.textContent = file.name + ": a sheet, shown below";
+    view.open(file);
 }
-
-// The class file made from the sheet as the view now stands, its lists of
-// who was left out and which cells were changed, and its saved link.
-function show_class() {
-    const choice = { heading: heading_row.checked, roles: imported.roles, skipped: imported.skipped };
-    for (const [key, select] of Object.entries(choices)) choice[key] = select.value;
-    const made = failsSheet.make_class(imported.sheet, choice);
-    class_bytes = new TextEncoder().encode(made.text);
-    const lines = made.text.split("\n");
-    class_text.textContent = lines.slice(0, class_lines).join("\n") + (lines.length > class_lines + 1 ? "\n…" : "");
-    class_text.hidden = made.students === 0;
-    $("class-summary").textContent = plural(made.students, "student", "students") + "; " +
-        (made.left_out.length === 0 ? "none left out" : plural(made.left_out.length, "row", "rows") + " left out") +
-        (made.changed.length > 0 ? "; " + plural(made.changed.length, "cell", "cells") + " changed" : "") +
-        (made.comma_decimals ? "; decimal commas read as points (50,5 as 50.5)" : "") + ".";
-    const list = $("import-list");
-    list.textContent = "";
-    const said = [...made.left_out.map((l) => [l.row, l.name, l.why + ": left out"]),
-                  ...made.changed.map((c) => [c.row, c.name, c.what])].sort((a, b) => a[0] - b[0]);
-    for (const [row, name, why] of said.slice(0, 100))
-        list.appendChild(document.createElement("li")).textContent =
-            "Row " + row + (name ? " (" + name + ")" : "") + ": " + why;
-    if (said.length > 100)
-        list.appendChild(document.createElement("li")).textContent = "…and " + (said.length - 100) + " more";
-    list.hidden = said.length === 0;
-    if (class_url !== null) URL.revokeObjectURL(class_url);
-    class_url = URL.createObjectURL(new Blob([class_bytes], { type: "text/plain" }));
-    save_class.href = class_url;
-    $("make-report").disabled = made.students === 0;
-}
-
-// Opens the import view on the file of the last run.
-async function open_sheet(file) {
-    const { text, encoding } = failsSheet.sheet_text(new Uint8Array(await file.arrayBuffer()));
-    const sheet = failsSheet.read_sheet(text, Papa);
-    const proposed = failsSheet.propose(sheet);
-    imported = { file, sheet, roles: proposed.roles, skipped: new Set() };
-    heading_row.checked = proposed.heading;
-    for (const select of Object.values(choices)) select.value = "omit";
-    const delimiters = { ",": "comma", ";": "semicolon", "\t": "tab" };
-    $("import-about").textContent = file.name + ": " + plural(sheet.rows.length, "row", "rows") + ", " +
-        (delimiters[sheet.delimiter] || "comma") + "-separated" +
-        (encoding === "utf-8" ? "" : ", read as Windows-1252 (its bytes are not UTF-8)") + ".";
-    importing.hidden = false;
-    offer_row.hidden = true;
-    show_sheet();
-    importing.scrollIntoView();
-}
-
-offer.addEventListener("click", () => {
-    if (current === null && last_file !== null)
-        open_sheet(last_file).catch((e) => page_error("unreadable", last_file.name + " could not be read: " + e));
-});
-heading_row.addEventListener("change", () => {
-    if (imported !== null) show_sheet();
-});
-for (const select of Object.values(choices))
-    select.addEventListener("change", () => {
-        if (imported !== null) show_class();
-    });
-$("make-report").addEventListener("click", () => {
-    if (class_bytes !== null) start(new File([class_bytes], "class.txt"), true);
-});
 
 input.addEventListener("change", () => {
     if (input.files.length > 0) choose(input.files[0]);

@@ -1,0 +1,206 @@
+# SPDX-License-Identifier: MIT
+# The import view in a browser, for tests/browser_test.py: spreadsheets'
+# exports chosen straight into the view (or offered it after a run, as a
+# .txt is), each with the choices made in it, the class file it gives and
+# the report made of that; the sheets of tests/sheets/, each chosen with no
+# choice changed, that must give the report their grades give; and the
+# view's own ways: every row in reach, a sheet too large or decoded to
+# nothing refused in words, a sheet of headings alone, and its layout on a
+# wide screen and a phone.
+import base64
+import json
+import os
+import subprocess
+
+from browsers import SAVED_BYTES, Chromium, wait_for_end
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+SHEETS = os.path.join(HERE, "sheets")
+
+# The largest sheet the view reads (web/import_view.js says so too).
+LARGEST_SHEET = 64 * 1024 ** 2
+
+# Spreadsheets' exports, each read by the import view: its file's name and
+# bytes, the choices made in the view ({id: value} for the selects, and
+# the rows whose box must end cleared) and the class file it must give,
+# or None for a class file, which is run as one, with no view and no
+# offer. A .csv or .tsv opens the view at once; any other file is offered
+# it where its run stops at its first record.
+EXPORTS = {
+    "libreoffice": ("grades.csv",
+                    b'"Name","Midterm","Final","HW1","HW2","HW3"\n"Lee, Ann",50,60,70,80,90\n'
+                    b'"Ray, Bo",40,50,60,55,45\n"Cid",90,80,70,85,75\n', {}, [],
+                    b"Lee,_Ann 50 60 70 80 90\nRay,_Bo 40 50 60 55 45\nCid 90 80 70 85 75\n"),
+    "excel": ("grades.csv",
+              b"\xef\xbb\xbfName;Midterm;Final;HW1;HW2\r\nAnn Lee;50,5;60;70,25;80\r\nBob;40;50;40;55\r\n"
+              b"Cy;30,75;45;20;10\r\n", {}, [],
+              b"Ann_Lee 50.5 60 70.25 80\nBob 40 50 40 55\nCy 30.75 45 20 10\n"),
+    "google": ("grades.tsv", b"Name\tMidterm\tFinal\tHomework 1\tHomework 2\r\nAnn\t50\t60\t70\t80\r\n"
+               b"Bob\t40\t50\t60\t55", {}, [], b"Ann 50 60 70 80\nBob 40 50 60 55\n"),
+    "gradebook": ("gradebook.csv",
+                  b"Student ID,First Name,Last Name,Email,Section,Midterm Exam,Final Exam,HW 1,HW 2,HW 3\n"
+                  b"Points Possible,,,,,100,100,10,10,10\n"
+                  b"1001,Ann,Lee,ann@school.example,A,50,60,7,8,9\n1002,Bo,Ray,bo@school.example,B,40,50,6,5,4\n",
+                  {}, [2], b"Ann_Lee 50 60 7 8 9\nBo_Ray 40 50 6 5 4\n"),
+    "blanks": ("blanks.csv", b"Name,Mid,Final,HW1,HW2\nAnn,,60,70,80\nBob,40,50,,55\nCid,30,40,50,60\n",
+               {}, [], b"Bob 40 50 55\nCid 30 40 50 60\n"),
+    "blanks-as-zero": ("blanks.csv", b"Name,Mid,Final,HW1,HW2\nAnn,,60,70,80\nBob,40,50,,55\nCid,30,40,50,60\n",
+                       {"blank-exam": "zero", "blank-homework": "zero"}, [],
+                       b"Ann 0 60 70 80\nBob 40 50 0 55\nCid 30 40 50 60\n"),
+    "not-a-number": ("absent.csv", b"Name,Mid,Final,HW1\nAnn,50,abs,70\nBob,40,50,60\n", {}, [],
+                     b"Bob 40 50 60\n"),
+    "not-a-number-as-zero": ("absent.csv", b"Name,Mid,Final,HW1\nAnn,50,abs,70\nBob,40,50,60\n",
+                             {"not-number": "zero"}, [], b"Ann 50 0 70\nBob 40 50 60\n"),
+    "not-a-number-out-of-the-homework": ("excused.csv", b"Name,Mid,Final,HW1,HW2\nAnn,50,60,EX,70\nBob,40,50,60,-\n",
+                                         {"not-number": "homework"}, [], b"Ann 50 60 70\nBob 40 50 60\n"),
+    "no-heading": ("grades.csv", b"Ann,50,60,70\nBob,40,50,60\n", {}, [], b"Ann 50 60 70\nBob 40 50 60\n"),
+    "tabs-in-a-class-file": ("class.txt", b"Ann Lee\t50\t60\t70\nBo Ray\t40\t50\t60\n", {}, [],
+                             b"Ann_Lee 50 60 70\nBo_Ray 40 50 60\n"),
+    "tab-separated-txt": ("grades.txt", b"ID\tName\tMidterm\tFinal\tHW1\r\n7\tAnn\t50\t60\t70\r\n8\tBo\t40\t50\t60\r\n",
+                          {}, [], b"Ann 50 60 70\nBo 40 50 60\n"),
+    "class-file": ("students.txt", None, {}, [], None),
+    "class-file-named-csv": ("students.csv", None, {}, [], None),
+}
+
+# Opens the import view: straight where args[0] is false, else by the offer
+# beside the status; says whether the view opened, and whether the program
+# ran before it.
+OPEN_IMPORT = """
+const wait = async (done, ms) => {
+    for (let i = 0; i < ms / 20 && !done(); ++i) await new Promise((r) => setTimeout(r, 20));
+    return done();
+};
+const view = document.getElementById("import");
+const ran = document.getElementById("status").hasAttribute("data-exit-status");
+if (args[0]) {
+    const row = document.getElementById("import-offer-row");
+    if (!await wait(() => !row.hidden, 2000)) return { open: false, ran };
+    document.getElementById("import-offer").click();
+}
+return { open: await wait(() => !view.hidden && !view.hasAttribute("aria-busy"), 20000), ran };
+"""
+
+# What of the import view shows, a moment after a run: the view, the offer.
+SHOWN = """
+await new Promise((r) => setTimeout(r, 300));
+return ["import", "import-offer-row"].filter((id) => !document.getElementById(id).hidden);
+"""
+
+# Makes the choices args[0] ({id: value}) and clears the boxes of the rows
+# args[1] where they are ticked; returns the class file's bytes, in
+# base64, and what the view says of it.
+CHOOSE_AND_SAVE = """
+for (const [id, value] of Object.entries(args[0])) {
+    const select = document.getElementById(id);
+    select.value = value;
+    select.dispatchEvent(new Event("change"));
+}
+for (const row of args[1]) {
+    const box = document.getElementById("row-" + row);
+    if (box.checked) box.click();
+}
+const bytes = new Uint8Array(await (await fetch(document.getElementById("save-class").href)).arrayBuffer());
+let text = "";
+for (let i = 0; i < bytes.length; i += 0x8000)
+    text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+return {
+    saved: btoa(text),
+    summary: document.getElementById("class-summary").textContent,
+    list: [...document.querySelectorAll("#import-list li")].map((li) => li.textContent),
+};
+"""
+
+
+def write(folder, name, data):
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, name)
+    with open(path, "wb") as f:
+        f.write(data)
+    return path
+
+
+def make_report(engine, native, class_file):
+    """Runs the view's class file by its button; the problems with the
+    report the page made, against the native program's of class_file."""
+    if engine.script("return document.getElementById('make-report').disabled;"):
+        return ["no class file to make the report of"], None
+    engine.script("document.getElementById('make-report').click();")
+    state = wait_for_end(engine, 60)
+    report = base64.b64decode(engine.script(SAVED_BYTES)) if state and state["exit"] is not None else None
+    done = subprocess.run([native + "/fails"], input=class_file, capture_output=True)
+    problems = []
+    if state is None or state["exit"] is None or int(state["exit"]) != done.returncode:
+        problems.append("status %s, expected %d" % (state and state["exit"], done.returncode))
+    if report != done.stdout:
+        problems.append("report %r, expected %r" % (report, done.stdout))
+    return problems, report
+
+
+def run_exports(engine, where, native, work, results, after=None):
+    """Each export through the import view: the class file it gives, and the
+    report the page makes of it, the native program's; after(name), if
+    given, once the view is open. The Excel export's view is saved as a
+    screenshot."""
+    with open(os.path.join(ROOT, "examples", "students.txt"), "rb") as f:
+        example = f.read()
+    for name, (file_name, data, choices, cleared, want) in EXPORTS.items():
+        what = "export %s from %s in %s" % (name, where, engine.name)
+        path = write(os.path.join(work, "exports", name), file_name, example if data is None else data)
+        offered = not file_name.endswith((".csv", ".tsv"))
+        engine.choose(path)
+        if want is None:
+            state = wait_for_end(engine, 60)
+            shown = engine.script(SHOWN)
+            problems = ["the page showed %s for a class file" % " and ".join(shown)] if shown else []
+            saved = base64.b64decode(engine.script(SAVED_BYTES)) if state and state["exit"] is not None else None
+            if saved != subprocess.run([native + "/fails"], input=example, capture_output=True).stdout:
+                problems.append("the program's report was not made of it")
+            results.check(what, problems, ": run as a class file, no import view, no offer")
+            continue
+        if offered:
+            wait_for_end(engine, 60)
+        opened = engine.script(OPEN_IMPORT, offered)
+        if not opened["open"]:
+            results.check(what, ["no import view" + (" offered" if offered else "")])
+            continue
+        view = engine.script(CHOOSE_AND_SAVE, choices, cleared)
+        saved = base64.b64decode(view["saved"])
+        if after is not None:
+            after("the import view of " + name)
+        if name == "excel" and where == "file":
+            engine.script("document.getElementById('import').scrollIntoView();")
+            engine.screenshot(os.path.join(work, "page-import-%s.png" % engine.name))
+        problems, _ = make_report(engine, native, want)
+        if not offered and opened["ran"]:
+            problems.append("the program ran on the export before the import view opened")
+        if saved != want:
+            problems.append("class file %r, expected %r" % (saved, want))
+        results.check(what, problems, ": %s %s" % (view["summary"], " ".join(view["list"])))
+
+
+def run_sheets(engine, native, results, after=None):
+    """Each file of tests/sheets/expected.json, chosen with no choice
+    changed: the report the page makes must be the one its grades give."""
+    table = os.path.join(SHEETS, "expected.json")
+    if not os.path.exists(table):
+        return
+    with open(table, encoding="utf-8") as f:
+        expected = json.load(f)
+    for name, want in expected.items():
+        what = "sheet %s in %s" % (name, engine.name)
+        engine.choose(os.path.join(SHEETS, name))
+        opened = engine.script(OPEN_IMPORT, not name.endswith((".csv", ".tsv", ".xlsx", ".ods", ".xls")))
+        if not opened["open"]:
+            state = wait_for_end(engine, 1)
+            results.check(what, ["no import view (%s)" % (state and state["words"])])
+            continue
+        view = engine.script(CHOOSE_AND_SAVE, {}, [])
+        if after is not None:
+            after("the import view of " + name)
+        problems, report = make_report(engine, native, base64.b64decode(view["saved"]))
+        if report is not None and report.decode("utf-8", "replace") != want["report"]:
+            problems.append("report %r, expected %r" % (report, want["report"]))
+        if not view["summary"].startswith("%d student" % want["students"]):
+            problems.append("the view says %r, expected %d students" % (view["summary"], want["students"]))
+        results.check(what, problems, ": %s" % view["summary"])
