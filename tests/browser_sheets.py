@@ -19,7 +19,7 @@ ROOT = os.path.dirname(HERE)
 SHEETS = os.path.join(HERE, "sheets")
 
 # The largest sheet the view reads (web/import_view.js says so too).
-LARGEST_SHEET = 64 * 1024 ** 2
+LARGEST_SHEET = 16 * 1024 ** 2
 
 # Spreadsheets' exports, each read by the import view: its file's name and
 # bytes, the choices made in the view ({id: value} for the selects, and
@@ -204,3 +204,155 @@ def run_sheets(engine, native, results, after=None):
         if not view["summary"].startswith("%d student" % want["students"]):
             problems.append("the view says %r, expected %d students" % (view["summary"], want["students"]))
         results.check(what, problems, ": %s" % view["summary"])
+
+
+def wide_sheet():
+    """A gradebook's export of 250 students and 30 columns, and the class
+    file it gives with every proposal kept but row 250's box cleared."""
+    homework = ["HW %d" % i for i in range(1, 25)]
+    rows = [["Student ID", "First Name", "Last Name", "Email", "Midterm", "Final Exam"] + homework]
+    lines = []
+    for i in range(1, 251):
+        grades = [str((i * 7 + k * 13) % 101) for k in range(26)]
+        rows.append([str(1000 + i), "First%d" % i, "Last%d" % i, "s%d@school.example" % i] + grades)
+        if i != 249:
+            lines.append(" ".join(["First%d_Last%d" % (i, i)] + grades))
+    text = "".join(",".join(row) + "\r\n" for row in rows)
+    return text.encode(), "".join(line + "\n" for line in lines).encode()
+
+
+# The view of the wide sheet: what it says and where its parts lie; then
+# the rows' pages gone through to the last, row 250's box cleared there.
+VIEW = """
+const $ = (id) => document.getElementById(id);
+const box = (e) => e.getBoundingClientRect();
+const choices = [...document.querySelectorAll("#import .choices:not([hidden]) select")].map((s) => {
+    const label = box(document.querySelector("label[for='" + s.id + "']"));
+    const select = box(s);
+    const part = box(s.parentElement);
+    return { id: s.id, under: select.top >= label.bottom - 1 && Math.abs(select.left - label.left) < 2,
+             full: select.width >= part.width - 2 };
+});
+const sheet = $("sheet-box");
+const seen = {
+    columns: $("sheet-columns").textContent,
+    sheet_width: box(sheet).width,
+    more_right: sheet.scrollWidth > sheet.clientWidth,
+    page_wide: document.documentElement.scrollWidth > innerWidth,
+    choices,
+    class_lines: $("class-text").textContent.split("\\n").length,
+    class_one_line: Math.round(box($("class-text")).height) <=
+        Math.ceil($("class-text").textContent.split("\\n").length * parseFloat(getComputedStyle($("class-text")).lineHeight) +
+                  parseFloat(getComputedStyle($("class-text")).paddingTop) * 2 + 2),
+    first_rows: [$("row-2") !== null, $("row-101") !== null, $("row-102") === null],
+};
+const pages = [$("sheet-rows").textContent];
+while (!$("rows-next").disabled && pages.length < 10) {
+    $("rows-next").click();
+    pages.push($("sheet-rows").textContent);
+}
+seen.pages = pages;
+seen.last_row = $("row-251") !== null;
+$("row-250").click();
+return seen;
+"""
+
+
+def check_view(engine, url, native, work, results, axe=None):
+    """The view's own ways, from the page's folder: a wide, long sheet with
+    every row in reach and its columns said, a sheet of headings alone, a
+    sheet too large, and one that decodes to nothing, each said in words.
+    In Chromium, also the layout at 1280 and 375 pixels (with a screenshot
+    at each) and how a disabled button looks; axe, where given, in the
+    view."""
+    folder = os.path.join(work, "view")
+    wide, wide_class = wide_sheet()
+    path = write(folder, "gradebook.csv", wide)
+    sizes = ((1280, 900, "wide"), (375, 667, "phone")) if isinstance(engine, Chromium) else ((None, None, ""),)
+    for width, height, label in sizes:
+        if width is not None:
+            engine.size(width, height)
+        engine.open(url)
+        engine.choose(path)
+        opened = engine.script(OPEN_IMPORT, False)
+        what = "%s: the view of a sheet of 250 rows and 30 columns%s" % (engine.name, " at %d pixels" % width if width else "")
+        if not opened["open"]:
+            results.check(what, ["no import view"])
+            continue
+        if label:
+            engine.script("document.getElementById('import').scrollIntoView();")
+            engine.screenshot(os.path.join(work, "page-import-%s.png" % label))
+        if axe is not None and label != "phone":
+            axe("the view of a wide sheet")
+        seen = engine.script(VIEW)
+        saved = base64.b64decode(engine.script(CHOOSE_AND_SAVE, {}, [])["saved"])
+        problems = []
+        if not seen["columns"].startswith("30 columns") or (seen["more_right"] != ("scroll" in seen["columns"])):
+            problems.append("the columns are said as %r, more to the right: %s" % (seen["columns"], seen["more_right"]))
+        if not seen["more_right"]:
+            problems.append("all 30 columns fit in %d pixels" % seen["sheet_width"])
+        if width == 1280 and seen["sheet_width"] < 1200:
+            problems.append("the table keeps to %d pixels of 1280" % seen["sheet_width"])
+        if seen["page_wide"]:
+            problems.append("the page is wider than the screen")
+        if width == 375:
+            cramped = [c["id"] for c in seen["choices"] if not (c["under"] and c["full"])]
+            if cramped:
+                problems.append("choices beside their labels or narrower than the screen: %s" % cramped)
+        if seen["first_rows"] != [True, True, True]:
+            problems.append("the first page's boxes: %s" % seen["first_rows"])
+        if seen["pages"][-1] != "Rows 202 to 251 of the sheet's 251 rows." or not seen["last_row"]:
+            problems.append("the rows' pages end at %r" % seen["pages"][-1:])
+        if seen["class_lines"] != 250:
+            problems.append("the class file shows %d lines of 250" % seen["class_lines"])
+        if not seen["class_one_line"]:
+            problems.append("class-file lines wrap")
+        if saved != wide_class:
+            problems.append("the class file with row 250 cleared is not the sheet's")
+        results.check(what, problems, ": %s; %s" % (seen["columns"], " ".join(seen["pages"])))
+    if isinstance(engine, Chromium):
+        engine.size(1280, 900)
+
+    engine.open(url)
+    engine.choose(write(folder, "headings.csv", b"Name,Midterm,Final,HW1,HW2\r\n"))
+    opened = engine.script(OPEN_IMPORT, False)
+    said = engine.script("""
+        const button = document.getElementById("make-report");
+        const look = (b) => { const s = getComputedStyle(b); return [s.color, s.backgroundColor, s.borderStyle].join(" "); };
+        const disabled = look(button);
+        button.disabled = false;
+        const enabled = look(button);
+        button.disabled = true;
+        return { summary: document.getElementById("class-summary").textContent, disabled: button.disabled,
+                 same_look: disabled === enabled };""")
+    problems = [] if opened["open"] else ["no import view"]
+    if "headings but no students" not in said["summary"]:
+        problems.append("the view says %r" % said["summary"])
+    if not said["disabled"]:
+        problems.append("Make the report can be pressed")
+    if said["same_look"]:
+        problems.append("the disabled button looks as an enabled one")
+    results.check("%s: a sheet of headings alone" % engine.name, problems, ": \"%s\"" % said["summary"])
+
+    refusals = (
+        ("too large", "big.csv", None, "too-large", "big.csv holds 16,777,217 bytes: the page reads sheets of up to 16 MiB"),
+        ("decoded to nothing", "grades.csv", "failsSheet.sheet_text = () => ({ text: '', encoding: 'utf-8' });",
+         "unreadable", "grades.csv gave no text"),
+    )
+    for name, file_name, script, reason, words in refusals:
+        engine.open(url)
+        if script is None:
+            path = os.path.join(folder, file_name)
+            with open(path, "wb") as f:
+                f.truncate(LARGEST_SHEET + 1)
+        else:
+            engine.script(script)
+            path = write(folder, file_name, b"Name,Mid,Final,HW1\nAnn,50,60,70\n")
+        engine.choose(path)
+        state = wait_for_end(engine, 20)
+        problems = []
+        if state is None or state["error"] != reason or not state["words"].startswith(words):
+            problems.append("the page said %r" % (state and (state["error"], state["words"])))
+        elif engine.script("return !document.getElementById('import').hidden;"):
+            problems.append("the import view is open")
+        results.check("%s: a sheet %s" % (engine.name, name), problems, ": \"%s\"" % (state or {}).get("words"))

@@ -12,8 +12,10 @@
 # Saves screenshots in WORK-DIR.
 # Usage: tests/browser_test.py PAGE-DIR NATIVE-BUILD-DIR WORK-DIR
 #            [--engines chromium,webkit,firefox] [FILE...]
-#   FILE: the class files to try, by name, or "exports" for the
-#         spreadsheets' exports (all of them, and the rest, by default)
+#   FILE: the class files to try, by name, "exports" for the
+#         spreadsheets' exports and the sheets of tests/sheets/, or "view"
+#         for the import view's own checks (all of them, and the rest, by
+#         default)
 import argparse
 import base64
 import functools
@@ -190,6 +192,11 @@ def axe_source():
 
 
 def check_axe(engine, when, results, axe):
+    """axe-core's violations: in Chromium in the light and the dark scheme,
+    elsewhere in the scheme the engine has."""
+    if not isinstance(engine, Chromium):
+        results.check("%s: axe finds no violation %s" % (engine.name, when), engine.script(AXE, axe))
+        return
     for scheme in ("light", "dark"):
         engine.media(scheme)
         found = engine.script(AXE, axe)
@@ -316,7 +323,7 @@ def main():
 
     files = class_files(native)
     if options.files:
-        files = {name: files[name] for name in options.files if name != "exports"}
+        files = {name: files[name] for name in options.files if name not in ("exports", "view")}
     paths = {}
     for name, (data, _) in files.items():
         paths[name] = os.path.join(work, name + ".txt")
@@ -339,7 +346,8 @@ def main():
     places = (("file", "file://" + page + "/index.html"), ("http", served + "index.html"))
 
     results = Results()
-    axe = axe_source() if "chromium" in options.engines.split(",") and not options.files else None
+    view = not options.files or "view" in options.files
+    axe = axe_source() if view else None
     try:
         for name in options.engines.split(","):
             engine = ENGINES[name](work)
@@ -365,6 +373,9 @@ def main():
                         engine.choose(paths["unreadable"])
                         wait_for_end(engine, 60)
                         engine.screenshot(os.path.join(work, "page-%s.png" % name))
+                if view:
+                    browser_sheets.check_view(engine, places[0][1], native, work, results,
+                                              lambda when: check_axe(engine, "in " + when, results, axe))
                 run_outside(engine, served, results)
                 if isinstance(engine, Chromium) and not options.files:
                     check_keyboard(engine, places[0][1], paths, results)

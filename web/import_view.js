@@ -15,11 +15,11 @@
 const sheet_name = /\.(csv|tsv|xlsx|xls|ods)$/i;
 const text_sheet_name = /\.(csv|tsv)$/i;
 
-// The largest file the view reads, in bytes: its text, its cells and the
-// class file made of it are held at once, and a larger text takes a
-// browser long enough to decode and parse that the page seems stuck.
-const largest_sheet = 64 * 1024 ** 2;
-const largest_words = "64 MiB (67,108,864 bytes)";
+// The largest file the view reads, in bytes, some 200,000 students of a
+// gradebook's export: the view reads and proposes at once, holding the
+// page, which takes a browser about a second for each 25 MB.
+const largest_sheet = 16 * 1024 ** 2;
+const largest_words = "16 MiB (16,777,216 bytes)";
 
 // The rows the table shows at a time.
 const page_rows = 100;
@@ -157,11 +157,18 @@ function create(hooks) {
         return state.choice.heading && state.sheet.rows.length > 0 ? 1 : 0;
     }
 
+    // The shadows at the table's edges where more columns lie beyond them.
+    function show_edges() {
+        box.classList.toggle("more-left", box.scrollLeft > 0);
+        box.classList.toggle("more-right", box.scrollLeft + box.clientWidth < box.scrollWidth - 1);
+    }
+
     function show_columns_words() {
         const n = table.rows.length > 0 ? table.rows[0].cells.length - 1 : 0;
         const more = box.scrollWidth > box.clientWidth + 1;
         columns_words.textContent = plural(n, "column", "columns") +
             (more ? "; scroll the table sideways for the rest" : "");
+        show_edges();
     }
 
     function show_table() {
@@ -331,10 +338,12 @@ function create(hooks) {
     async function open(file) {
         close();
         const opening = state.opening;
+        performance.clearMarks("fails-import-shown");
+        performance.mark("fails-import-chosen");
         if (file.size > largest_sheet) {
-            hooks.page_error("too-large", file.name + " is larger than " + largest_words + " (" +
-                             plural(file.size, "byte", "bytes") + "): the page reads sheets of up to " + largest_words +
-                             "; save the grades alone as a smaller sheet");
+            hooks.page_error("too-large", file.name + " holds " + plural(file.size, "byte", "bytes") +
+                             ": the page reads sheets of up to " + largest_words +
+                             "; save the students' grades alone as a sheet of their own");
             return;
         }
         state.file = file;
@@ -373,6 +382,7 @@ function create(hooks) {
         sheet_row.hidden = sheets.length < 2;
         show_sheet(0);
         body.hidden = false;
+        show_columns_words();
         view.removeAttribute("aria-busy");
         performance.mark("fails-import-shown");
         view.scrollIntoView();
@@ -431,6 +441,7 @@ function create(hooks) {
     make_report.addEventListener("click", () => {
         if (state.class_bytes !== null) hooks.run_file(new File([state.class_bytes], "class.txt"), true);
     });
+    box.addEventListener("scroll", show_edges, { passive: true });
     window.addEventListener("resize", () => {
         if (state.sheet !== null) show_columns_words();
     });

@@ -327,6 +327,8 @@ function choose(file) {
     if (current !== null) current.stop();
     current = null;
     reset();
+    performance.clearMarks();
+    performance.mark("fails-chosen");
     status.textContent = file.name + ": a sheet, shown below";
     view.open(file);
 }
