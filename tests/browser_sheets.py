@@ -42,7 +42,7 @@ EXPORTS = {
                   b"Student ID,First Name,Last Name,Email,Section,Midterm Exam,Final Exam,HW 1,HW 2,HW 3\n"
                   b"Points Possible,,,,,100,100,10,10,10\n"
                   b"1001,Ann,Lee,ann@school.example,A,50,60,7,8,9\n1002,Bo,Ray,bo@school.example,B,40,50,6,5,4\n",
-                  {}, [2], b"Ann_Lee 50 60 7 8 9\nBo_Ray 40 50 6 5 4\n"),
+                  {}, [], b"Ann_Lee 50 60 7 8 9\nBo_Ray 40 50 6 5 4\n"),
     "blanks": ("blanks.csv", b"Name,Mid,Final,HW1,HW2\nAnn,,60,70,80\nBob,40,50,,55\nCid,30,40,50,60\n",
                {}, [], b"Bob 40 50 55\nCid 30 40 50 60\n"),
     "blanks-as-zero": ("blanks.csv", b"Name,Mid,Final,HW1,HW2\nAnn,,60,70,80\nBob,40,50,,55\nCid,30,40,50,60\n",

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Which files open the import view at once, which of them are run as class
-// files instead, and which runs offer the view: a run that stopped at its
-// first record, on a line that a sheet's delimiter splits.
+// Which files open the import view at once, and which runs offer it: a run
+// that stopped at its first record, on a line that a sheet's delimiter
+// splits.
 // Usage: node --test tests/import_view_test.js
 "use strict";
 const test = require("node:test");
@@ -14,21 +14,6 @@ test("is_sheet_name takes a spreadsheet's files and exports, in any case", () =>
         assert.ok(view.is_sheet_name(name), name);
     for (const name of ["grades.txt", "students", "grades.csv.txt", "grades.xlsx.zip", "csv", ".odsx"])
         assert.ok(!view.is_sheet_name(name), name);
-});
-
-test("is_class_file tells a class file named .csv from a sheet", () => {
-    const cases = [
-        [[["Ann 50 60 70"], ["Bob 40 50 60"]], true],
-        [[["Ann\t50"], [""], ["Bob 40 50 60"]], true],
-        // A sheet splits its rows into cells, whatever they hold.
-        [[["Ann Lee", "50", "60"], ["Bob", "40", "50"]], false],
-        [[["Ann 50 60 70"], ["Bob", "40"]], false],
-        // A column of single words is no class file.
-        [[["Ann"], ["Bob"]], false],
-        [[], false],
-        [[[""]], false],
-    ];
-    for (const [rows, want] of cases) assert.strictEqual(view.is_class_file({ rows, delimiter: null }), want, JSON.stringify(rows));
 });
 
 test("offers_import wants a stop at the first record, on a delimited line", () => {

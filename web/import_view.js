@@ -40,17 +40,6 @@ function plural(n, one, many) {
     return n.toLocaleString("en") + " " + (n === 1 ? one : many);
 }
 
-// Whether a sheet read from a text export is a class file instead: no row
-// splits into cells, and some row holds fields separated by whitespace.
-function is_class_file(sheet) {
-    let spaced = false;
-    for (const row of sheet.rows) {
-        if (row.length > 1) return false;
-        if (row.length === 1 && /\S\s+\S/.test(row[0])) spaced = true;
-    }
-    return spaced;
-}
-
 // The line (counted from 1, a line feed, a CR LF or a CR alone ending
 // each, as the program counts them) on which the first text of bytes
 // starts, and that line's bytes; null where bytes hold only whitespace.
@@ -95,7 +84,7 @@ function create(hooks) {
     const about = $("import-about");
     const sheet_row = $("sheet-row");
     const sheet_select = $("sheet");
-    const heading_row = $("heading-row");
+    const heading_box = $("heading-row");
     const choices = { blank_exam: $("blank-exam"), blank_homework: $("blank-homework"),
                       not_number: $("not-number"), grade_names: $("grade-names") };
     const box = $("sheet-box");
@@ -123,8 +112,13 @@ function create(hooks) {
         sheets: [],
         sheet: null,
         choice: null,
+        // The row that holds the headings, counted from 1, where the
+        // heading box is ticked.
+        heading_row: 1,
         // Why each row proposed out was: row number → words.
         proposed_out: new Map(),
+        // The numeric columns the proposal left out, each with why.
+        columns_left_out: [],
         // The index in the sheet's rows of the first row of the table's page.
         first: 0,
         class_bytes: null,
@@ -146,15 +140,17 @@ function create(hooks) {
         offer_row.hidden = true;
         forget_class();
         Object.assign(state, { file: null, encoding: null, sheets: [], sheet: null, choice: null,
-                               proposed_out: new Map(), first: 0, offered: null });
+                               heading_row: 1, proposed_out: new Map(), columns_left_out: [], first: 0,
+                               offered: null });
         table.textContent = "";
         class_text.textContent = "";
     }
 
-    // The rows of the sheet that the table pages through: all but the
-    // heading row, which heads the columns.
+    // The index of the first row the table pages through: the one after
+    // the headings, which head the columns (the rows before them are
+    // blank), or the first.
     function body_start() {
-        return state.choice.heading && state.sheet.rows.length > 0 ? 1 : 0;
+        return state.choice.heading ? state.heading_row : 0;
     }
 
     // The shadows at the table's edges where more columns lie beyond them.
@@ -182,7 +178,7 @@ function create(hooks) {
         for (let c = 0; c < n; ++c) {
             const cell = head.appendChild(document.createElement("th"));
             const select = cell.appendChild(document.createElement("select"));
-            const named = heading ? failsShown.shown((sheet.rows[0][c] || "").trim()) : "";
+            const named = heading ? failsShown.shown((sheet.rows[state.heading_row - 1][c] || "").trim()) : "";
             select.id = "role-" + (c + 1);
             select.setAttribute("aria-label", "The role of column " + (c + 1) + (named ? " (" + named + ")" : ""));
             for (const role of failsSheet.sheet_roles) select.add(new Option(words[role], role));
@@ -274,13 +270,19 @@ function create(hooks) {
                 (made.comma_decimals ? "; decimal commas read as points (50,5 as 50.5)" : "") + ".";
         }
         list.textContent = "";
+        for (const { column, why } of state.columns_left_out) {
+            if (state.choice.roles[column - 1] !== "omit") continue;
+            const named = state.choice.heading ? (state.sheet.rows[state.heading_row - 1][column - 1] || "").trim() : "";
+            list.appendChild(document.createElement("li")).textContent =
+                "Column " + column + (named ? " (" + failsShown.shown(named) + ")" : "") + ": " + why + ": left out";
+        }
         for (const { row, name, why } of said.slice(0, listed))
             list.appendChild(document.createElement("li")).textContent =
                 "Row " + row.toLocaleString("en") + (name ? " (" + failsShown.shown(name) + ")" : "") + ": " + why;
         if (said.length > listed)
             list.appendChild(document.createElement("li")).textContent =
                 "…and " + (said.length - listed).toLocaleString("en") + " more";
-        list.hidden = said.length === 0;
+        list.hidden = list.childElementCount === 0;
         make_report.disabled = made.students === 0;
     }
 
@@ -294,9 +296,11 @@ function create(hooks) {
             roles: proposed.roles.slice(),
             skipped: new Set(proposed.skipped.map((s) => s.row)),
         });
+        state.heading_row = Math.max(1, proposed.heading_row);
         state.proposed_out = new Map(proposed.skipped.map((s) => [s.row, s.why]));
+        state.columns_left_out = proposed.columns_left_out;
         state.first = body_start();
-        heading_row.checked = state.choice.heading;
+        heading_box.checked = state.choice.heading;
         for (const [key, select] of Object.entries(choices)) select.value = state.choice[key];
         const delimiters = { ",": "comma", ";": "semicolon", "\t": "tab" };
         const kind = sheet.delimiter === null ? "" : ", " + (delimiters[sheet.delimiter] || "comma") + "-separated";
@@ -327,7 +331,7 @@ function create(hooks) {
             return null;
         }
         const sheet = failsSheet.read_sheet(text, Papa);
-        if (shortcut && is_class_file(sheet)) {
+        if (shortcut && failsSheet.is_class_file(sheet)) {
             hooks.run_file(file, false);
             return null;
         }
@@ -417,9 +421,9 @@ function create(hooks) {
     sheet_select.addEventListener("change", () => {
         if (state.sheet !== null) show_sheet(Number(sheet_select.value));
     });
-    heading_row.addEventListener("change", () => {
+    heading_box.addEventListener("change", () => {
         if (state.sheet === null) return;
-        state.choice.heading = heading_row.checked;
+        state.choice.heading = heading_box.checked;
         state.first = body_start();
         show_table();
         show_class();
@@ -454,5 +458,5 @@ function create(hooks) {
     };
 }
 
-Object.assign(exports, { largest_sheet, is_sheet_name, is_class_file, offers_import, create });
+Object.assign(exports, { largest_sheet, is_sheet_name, offers_import, create });
 })(typeof module !== "undefined" ? module.exports : (self.failsImportView = {}));
