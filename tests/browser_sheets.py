@@ -209,14 +209,18 @@ def run_sheets(engine, native, results, after=None):
 def wide_sheet():
     """A gradebook's export of 250 students and 30 columns, and the class
     file it gives with every proposal kept but row 250's box cleared."""
+    first = ["Ann", "Bo", "Carol", "Dev", "Eli", "Fatima", "Gus", "Hana", "Ivo", "Jun", "Kai"]
+    last = ["Lee", "Ray", "Okafor", "Silva", "Novak", "Haddad", "Berg", "Mori", "Quinn", "Diaz", "Petit",
+            "Kowalski", "Nguyen"]
     homework = ["HW %d" % i for i in range(1, 25)]
     rows = [["Student ID", "First Name", "Last Name", "Email", "Midterm", "Final Exam"] + homework]
     lines = []
     for i in range(1, 251):
         grades = [str((i * 7 + k * 13) % 101) for k in range(26)]
-        rows.append([str(1000 + i), "First%d" % i, "Last%d" % i, "s%d@school.example" % i] + grades)
+        name = (first[i % len(first)], last[i % len(last)])
+        rows.append([str(1000 + i)] + list(name) + ["s%d@school.example" % i] + grades)
         if i != 249:
-            lines.append(" ".join(["First%d_Last%d" % (i, i)] + grades))
+            lines.append(" ".join(["%s_%s" % name] + grades))
     text = "".join(",".join(row) + "\r\n" for row in rows)
     return text.encode(), "".join(line + "\n" for line in lines).encode()
 
