@@ -19,7 +19,7 @@ ROOT = os.path.dirname(HERE)
 SHEETS = os.path.join(HERE, "sheets")
 
 # The largest sheet the view reads (web/import_view.js says so too).
-LARGEST_SHEET = 16 * 1024 ** 2
+LARGEST_SHEET = 8 * 1024 ** 2
 
 # Spreadsheets' exports, each read by the import view: its file's name and
 # bytes, the choices made in the view ({id: value} for the selects, and
@@ -339,7 +339,7 @@ def check_view(engine, url, native, work, results, axe=None):
     results.check("%s: a sheet of headings alone" % engine.name, problems, ": \"%s\"" % said["summary"])
 
     refusals = (
-        ("too large", "big.csv", None, "too-large", "big.csv holds 16,777,217 bytes: the page reads sheets of up to 16 MiB"),
+        ("too large", "big.csv", None, "too-large", "big.csv holds 8,388,609 bytes: the page reads sheets of up to 8 MiB"),
         ("decoded to nothing", "grades.csv", "failsSheet.sheet_text = () => ({ text: '', encoding: 'utf-8' });",
          "unreadable", "grades.csv gave no text"),
     )

@@ -15,11 +15,11 @@
 const sheet_name = /\.(csv|tsv|xlsx|xls|ods)$/i;
 const text_sheet_name = /\.(csv|tsv)$/i;
 
-// The largest file the view reads, in bytes, some 200,000 students of a
+// The largest file the view reads, in bytes, some 100,000 students of a
 // gradebook's export: the view reads and proposes at once, holding the
-// page, which takes a browser about a second for each 25 MB.
-const largest_sheet = 16 * 1024 ** 2;
-const largest_words = "16 MiB (16,777,216 bytes)";
+// page, which takes a browser 0.8 to 1.6 s for 8 MiB.
+const largest_sheet = 8 * 1024 ** 2;
+const largest_words = "8 MiB (8,388,608 bytes)";
 
 // The rows the table shows at a time.
 const page_rows = 100;
