@@ -257,7 +257,7 @@ while (!$("rows-next").disabled && pages.length < 10) {
 }
 seen.pages = pages;
 seen.last_row = $("row-251") !== null;
-$("row-250").click();
+if ($("row-250") !== null) $("row-250").click();
 return seen;
 """
 
@@ -322,20 +322,19 @@ def check_view(engine, url, native, work, results, axe=None):
     opened = engine.script(OPEN_IMPORT, False)
     said = engine.script("""
         const button = document.getElementById("make-report");
-        const look = (b) => { const s = getComputedStyle(b); return [s.color, s.backgroundColor, s.borderStyle].join(" "); };
-        const disabled = look(button);
-        button.disabled = false;
-        const enabled = look(button);
-        button.disabled = true;
+        const look = (b) => { const s = getComputedStyle(b); return [s.color, s.borderStyle].join(" "); };
+        const plain = button.parentElement.appendChild(document.createElement("button"));
+        const same_look = look(button) === look(plain);
+        plain.remove();
         return { summary: document.getElementById("class-summary").textContent, disabled: button.disabled,
-                 same_look: disabled === enabled };""")
+                 same_look };""")
     problems = [] if opened["open"] else ["no import view"]
     if "headings but no students" not in said["summary"]:
         problems.append("the view says %r" % said["summary"])
     if not said["disabled"]:
         problems.append("Make the report can be pressed")
     if said["same_look"]:
-        problems.append("the disabled button looks as an enabled one")
+        problems.append("the disabled button's text and border look as an enabled button's")
     results.check("%s: a sheet of headings alone" % engine.name, problems, ": \"%s\"" % said["summary"])
 
     refusals = (
