@@ -10,6 +10,7 @@
 import base64
 import json
 import os
+import re
 import subprocess
 
 from browsers import SAVED_BYTES, Chromium, wait_for_end
@@ -81,6 +82,23 @@ if (args[0]) {
 return { open: await wait(() => !view.hidden && !view.hasAttribute("aria-busy"), 20000), ran };
 """
 
+# The names of the files that open the view at once.
+VIEW_NAMES = re.compile(r"\.(csv|tsv|xlsx|xlsm|xls|ods)$", re.I)
+
+# The sheets the view offers where it offers a choice, and what the second
+# of them holds; the first is shown again after.
+SHEETS_SHOWN = """
+const select = document.getElementById("sheet");
+const names = document.getElementById("sheet-row").hidden ? [] : [...select.options].map((o) => o.textContent);
+if (names.length < 2) return { names, second: "" };
+select.value = "1";
+select.dispatchEvent(new Event("change"));
+const second = document.getElementById("class-summary").textContent;
+select.value = "0";
+select.dispatchEvent(new Event("change"));
+return { names, second };
+"""
+
 # What of the import view shows, a moment after a run: the view, the offer.
 SHOWN = """
 await new Promise((r) => setTimeout(r, 300));
@@ -147,7 +165,7 @@ def run_exports(engine, where, native, work, results, after=None):
     for name, (file_name, data, choices, cleared, want) in EXPORTS.items():
         what = "export %s from %s in %s" % (name, where, engine.name)
         path = write(os.path.join(work, "exports", name), file_name, example if data is None else data)
-        offered = not file_name.endswith((".csv", ".tsv"))
+        offered = not VIEW_NAMES.search(file_name)
         engine.choose(path)
         if want is None:
             state = wait_for_end(engine, 60)
@@ -181,16 +199,19 @@ def run_exports(engine, where, native, work, results, after=None):
 
 def run_sheets(engine, native, results, after=None):
     """Each file of tests/sheets/expected.json, chosen with no choice
-    changed: the report the page makes must be the one its grades give."""
-    table = os.path.join(SHEETS, "expected.json")
-    if not os.path.exists(table):
-        return
-    with open(table, encoding="utf-8") as f:
+    changed: the report the page makes must be the one its grades give; a
+    workbook of several sheets offers each, and its second gives its own
+    students. Each file of tests/sheets/refused.json is refused in words,
+    with its reason as data-page-error."""
+    with open(os.path.join(SHEETS, "expected.json"), encoding="utf-8") as f:
         expected = json.load(f)
     for name, want in expected.items():
         what = "sheet %s in %s" % (name, engine.name)
         engine.choose(os.path.join(SHEETS, name))
-        opened = engine.script(OPEN_IMPORT, not name.endswith((".csv", ".tsv", ".xlsx", ".ods", ".xls")))
+        offered = not VIEW_NAMES.search(name)
+        if offered:
+            wait_for_end(engine, 60)
+        opened = engine.script(OPEN_IMPORT, offered)
         if not opened["open"]:
             state = wait_for_end(engine, 1)
             results.check(what, ["no import view (%s)" % (state and state["words"])])
@@ -198,12 +219,37 @@ def run_sheets(engine, native, results, after=None):
         view = engine.script(CHOOSE_AND_SAVE, {}, [])
         if after is not None:
             after("the import view of " + name)
-        problems, report = make_report(engine, native, base64.b64decode(view["saved"]))
-        if report is not None and report.decode("utf-8", "replace") != want["report"]:
-            problems.append("report %r, expected %r" % (report, want["report"]))
-        if not view["summary"].startswith("%d student" % want["students"]):
-            problems.append("the view says %r, expected %d students" % (view["summary"], want["students"]))
-        results.check(what, problems, ": %s" % view["summary"])
+        sheets = engine.script(SHEETS_SHOWN)
+        if want["students"] == 0:
+            # Headings alone: nothing to run, and the view says why.
+            problems = [] if "headings but no students" in view["summary"] else [
+                "the view says %r, not that it holds headings alone" % view["summary"]]
+            if not engine.script("return document.getElementById('make-report').disabled;"):
+                problems.append("Make the report can be pressed")
+        else:
+            problems, report = make_report(engine, native, base64.b64decode(view["saved"]))
+            if report is not None and report.decode("utf-8", "replace") != want["report"]:
+                problems.append("report %r, expected %r" % (report, want["report"]))
+            if not view["summary"].startswith("{:,} student".format(want["students"])):
+                problems.append("the view says %r, expected %d students" % (view["summary"], want["students"]))
+        if (len(sheets["names"]) > 1) != (want["shape"] == "terms"):
+            problems.append("the sheets offered: %s" % sheets["names"])
+        if len(sheets["names"]) > 1 and not sheets["second"].startswith("5 students"):
+            problems.append("the second sheet gives %r, expected 5 students" % sheets["second"])
+        results.check(what, problems, ": %s%s" % (view["summary"], " (sheets %s)" % ", ".join(sheets["names"])
+                                                   if len(sheets["names"]) > 1 else ""))
+    with open(os.path.join(SHEETS, "refused.json"), encoding="utf-8") as f:
+        refused = json.load(f)
+    for name, reason in refused.items():
+        engine.choose(os.path.join(SHEETS, name))
+        state = wait_for_end(engine, 20)
+        problems = []
+        if state is None or state["error"] != reason or state["exit"] is not None:
+            problems.append("the page said %r" % (state and (state["error"], state["words"])))
+        elif engine.script("return !document.getElementById('import').hidden;"):
+            problems.append("the import view is open")
+        results.check("sheet %s in %s" % (name, engine.name), problems,
+                      ": refused (%s), \"%s\"" % (reason, (state or {}).get("words")))
 
 
 def wide_sheet():

@@ -10,7 +10,7 @@ const path = require("path");
 const view = require(path.join(__dirname, "..", "web", "import_view.js"));
 
 test("is_sheet_name takes a spreadsheet's files and exports, in any case", () => {
-    for (const name of ["grades.csv", "grades.TSV", "Book1.xlsx", "old.xls", "class.ods", "a.b.Csv"])
+    for (const name of ["grades.csv", "grades.TSV", "Book1.xlsx", "Macros.xlsm", "old.xls", "class.ods", "a.b.Csv"])
         assert.ok(view.is_sheet_name(name), name);
     for (const name of ["grades.txt", "students", "grades.csv.txt", "grades.xlsx.zip", "csv", ".odsx"])
         assert.ok(!view.is_sheet_name(name), name);

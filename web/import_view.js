@@ -12,7 +12,7 @@
 
 // The names of the files that open the view at once, and of those among
 // them that are text.
-const sheet_name = /\.(csv|tsv|xlsx|xls|ods)$/i;
+const sheet_name = /\.(csv|tsv|xlsx|xlsm|xls|ods)$/i;
 const text_sheet_name = /\.(csv|tsv)$/i;
 
 // The largest file the view reads, in bytes, some 100,000 students of a
@@ -315,7 +315,7 @@ function create(hooks) {
     // The sheets of the file's bytes, or null where the page said why
     // there are none; a text export that is a class file is run as one.
     function read_sheets(file, bytes, shortcut) {
-        if (typeof failsWorkbook !== "undefined" && failsWorkbook.workbook_kind(file.name, bytes) !== null) {
+        if (failsWorkbook.workbook_kind(file.name, bytes) !== null) {
             try {
                 return failsWorkbook.read_workbook(bytes, file.name, fflate).sheets;
             } catch (e) {
@@ -402,7 +402,9 @@ function create(hooks) {
         } catch (e) {
             return;
         }
-        if (opening !== state.opening || !offers_import(outcome, start)) return;
+        if (opening !== state.opening) return;
+        // A spreadsheet file renamed is known by its first bytes.
+        if (!offers_import(outcome, start) && failsWorkbook.workbook_kind("", start) === null) return;
         state.offered = file;
         offer_row.hidden = false;
     }
