@@ -245,7 +245,7 @@ def run_sheets(engine, native, results, after=None):
         state = wait_for_end(engine, 20)
         problems = []
         if state is None or state["error"] != reason or state["exit"] is not None:
-            problems.append("the page said %r" % (state and (state["error"], state["words"])))
+            problems.append("the page said %r" % ((state and (state["error"], state["words"])),))
         elif engine.script("return !document.getElementById('import').hidden;"):
             problems.append("the import view is open")
         results.check("sheet %s in %s" % (name, engine.name), problems,
@@ -401,7 +401,7 @@ def check_view(engine, url, native, work, results, axe=None):
         state = wait_for_end(engine, 20)
         problems = []
         if state is None or state["error"] != reason or not state["words"].startswith(words):
-            problems.append("the page said %r" % (state and (state["error"], state["words"])))
+            problems.append("the page said %r" % ((state and (state["error"], state["words"])),))
         elif engine.script("return !document.getElementById('import').hidden;"):
             problems.append("the import view is open")
         results.check("%s: a sheet %s" % (engine.name, name), problems, ": \"%s\"" % (state or {}).get("words"))

@@ -21,6 +21,8 @@ test("offers_import wants a stop at the first record, on a delimited line", () =
     const stop = (line) => ({ status: 1, stop: { kind: "record", line, first: true }, hint: null, failing: 0 });
     const cases = [
         [stop(1), "Name,Mid,Final\nAnn,50,60\n", true],
+        [{ status: 1, stop: { kind: "unreadable-record", line: 1, first: true }, hint: "headings", failing: 0 },
+         "Name,Mid,Final\nAnn,50,60\n", true],
         [stop(1), "Name;Mid;Final\r\nAnn;50,5;60\r\n", true],
         [stop(1), "Ann Lee\t50\t60\t70\n", true],
         // Blank lines before the first record, counted as the program

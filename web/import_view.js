@@ -60,6 +60,10 @@ function first_text_line(bytes) {
     return null;
 }
 
+// The kinds of stop at a record the program could not read, as the run
+// names them.
+const record_stops = ["record", "unreadable-record"];
+
 // Whether a run whose outcome is outcome, of a file that starts with the
 // bytes start, calls for the offer to read the file as a sheet: it stopped
 // at the file's first record, and that record's line holds a sheet's
@@ -68,7 +72,7 @@ function first_text_line(bytes) {
 // reads as a sheet of one column.
 function offers_import(outcome, start) {
     const stop = outcome.stop;
-    if (stop === null || stop === undefined || stop.kind !== "record") return false;
+    if (stop === null || stop === undefined || !record_stops.includes(stop.kind)) return false;
     const first = first_text_line(start);
     if (first === null || first.line !== stop.line) return false;
     return first.bytes.some((b) => b === 44 || b === 59 || b === 9);
@@ -395,7 +399,7 @@ function create(hooks) {
     async function after_run(file, outcome) {
         offer_row.hidden = true;
         const opening = state.opening;
-        if (!outcome.stop || outcome.stop.kind !== "record") return;
+        if (!outcome.stop || !record_stops.includes(outcome.stop.kind)) return;
         let start;
         try {
             start = new Uint8Array(await file.slice(0, offer_bytes).arrayBuffer());
