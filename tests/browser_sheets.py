@@ -383,6 +383,26 @@ def check_view(engine, url, native, work, results, axe=None):
         problems.append("the disabled button's text and border look as an enabled button's")
     results.check("%s: a sheet of headings alone" % engine.name, problems, ": \"%s\"" % said["summary"])
 
+    # A cell of 100,000 bytes is shown cut, with its length, in the table
+    # and in the class file; the saved class file holds it whole.
+    long_name = "A" * 100000
+    engine.open(url)
+    engine.choose(write(folder, "long.csv", ("Name,Mid,Final,HW1\n%s,50,60,70\nBob,40,50,60\n" % long_name).encode()))
+    opened = engine.script(OPEN_IMPORT, False)
+    shown = engine.script("""
+        const cell = document.querySelector("#sheet-table tbody td");
+        return { cell: cell ? cell.textContent : "", line: document.getElementById("class-text").textContent.split("\\n")[0] };""")
+    saved = base64.b64decode(engine.script(CHOOSE_AND_SAVE, {}, [])["saved"]) if opened["open"] else b""
+    problems = [] if opened["open"] else ["no import view"]
+    cut = "... (100,000 bytes)"
+    if not (shown["cell"].endswith(cut) and len(shown["cell"]) < 300):
+        problems.append("the cell is shown as %d characters ending %r" % (len(shown["cell"]), shown["cell"][-30:]))
+    if not (shown["line"].endswith("... (100,009 bytes)") and len(shown["line"]) < 300):
+        problems.append("the class file's line is shown as %d characters" % len(shown["line"]))
+    if saved != ("%s 50 60 70\nBob 40 50 60\n" % long_name).encode():
+        problems.append("the saved class file is not whole")
+    results.check("%s: a cell of 100,000 bytes" % engine.name, problems, ": shown cut, saved whole")
+
     refusals = (
         ("too large", "big.csv", None, "too-large", "big.csv holds 8,388,609 bytes: the page reads sheets of up to 8 MiB"),
         ("decoded to nothing", "grades.csv", "failsSheet.sheet_text = () => ({ text: '', encoding: 'utf-8' });",
