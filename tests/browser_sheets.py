@@ -309,7 +309,7 @@ return seen;
 
 
 def check_view(engine, url, native, work, results, axe=None):
-    """The view's own ways, from the page's folder: a wide, long sheet with
+    """The view's own ways, at url: a wide, long sheet with
     every row in reach and its columns said, a sheet of headings alone, a
     sheet too large, and one that decodes to nothing, each said in words.
     In Chromium, also the layout at 1280 and 375 pixels (with a screenshot

@@ -191,11 +191,35 @@ def axe_source():
         return f.read()
 
 
+# The page's dark colours put on its root, as engines that emulate no
+# colour scheme can show them; args[0] false takes them off again.
+DARK_COLOURS = """
+const root = document.documentElement;
+if (!args[0]) {
+    root.removeAttribute("style");
+    return;
+}
+for (const sheet of document.styleSheets)
+    for (const rule of sheet.cssRules)
+        if (rule.media && rule.media.mediaText.includes("prefers-color-scheme: dark"))
+            for (const inner of rule.cssRules)
+                if (inner.selectorText === ":root")
+                    for (const name of inner.style) root.style.setProperty(name, inner.style.getPropertyValue(name));
+root.style.colorScheme = "dark";
+"""
+
+
 def check_axe(engine, when, results, axe):
-    """axe-core's violations: in Chromium in the light and the dark scheme,
-    elsewhere in the scheme the engine has."""
+    """axe-core's violations in the light and the dark scheme: in Chromium
+    as it emulates each; elsewhere in the engine's own (light) scheme, and
+    with the page's dark colours put on its root."""
     if not isinstance(engine, Chromium):
-        results.check("%s: axe finds no violation %s" % (engine.name, when), engine.script(AXE, axe))
+        for dark in (False, True):
+            engine.script(DARK_COLOURS, dark)
+            found = engine.script(AXE, axe)
+            results.check("%s: axe finds no violation %s, %s scheme" % (engine.name, when, "dark" if dark else "light"),
+                          found)
+        engine.script(DARK_COLOURS, False)
         return
     for scheme in ("light", "dark"):
         engine.media(scheme)
@@ -374,7 +398,7 @@ def main():
                         wait_for_end(engine, 60)
                         engine.screenshot(os.path.join(work, "page-%s.png" % name))
                 if view:
-                    browser_sheets.check_view(engine, places[0][1], native, work, results,
+                    browser_sheets.check_view(engine, places[1][1], native, work, results,
                                               lambda when: check_axe(engine, "in " + when, results, axe))
                 run_outside(engine, served, results)
                 if isinstance(engine, Chromium) and not options.files:
