@@ -197,17 +197,23 @@ def run_exports(engine, where, native, work, results, after=None):
         results.check(what, problems, ": %s %s" % (view["summary"], " ".join(view["list"])))
 
 
-def run_sheets(engine, native, results, after=None):
+def run_sheets(engine, native, work, results, after=None):
     """Each file of tests/sheets/expected.json, chosen with no choice
-    changed: the report the page makes must be the one its grades give; a
-    workbook of several sheets offers each, and its second gives its own
-    students. Each file of tests/sheets/refused.json is refused in words,
-    with its reason as data-page-error."""
+    changed, and plain.xlsx renamed plain.txt, which is run and then
+    offered the view: the report the page makes must be the one its grades
+    give; a workbook of several sheets offers each, and its second gives
+    its own students. Each file of tests/sheets/refused.json is refused in
+    words, with its reason as data-page-error."""
     with open(os.path.join(SHEETS, "expected.json"), encoding="utf-8") as f:
         expected = json.load(f)
+    with open(os.path.join(SHEETS, "plain.xlsx"), "rb") as f:
+        renamed = write(os.path.join(work, "renamed"), "plain.txt", f.read())
+    paths = {name: os.path.join(SHEETS, name) for name in expected}
+    paths["plain.xlsx renamed plain.txt"] = renamed
+    expected["plain.xlsx renamed plain.txt"] = expected["plain.xlsx"]
     for name, want in expected.items():
         what = "sheet %s in %s" % (name, engine.name)
-        engine.choose(os.path.join(SHEETS, name))
+        engine.choose(paths[name])
         offered = not VIEW_NAMES.search(name)
         if offered:
             wait_for_end(engine, 60)

@@ -390,7 +390,7 @@ def main():
                     if not options.files or "exports" in options.files:
                         browser_sheets.run_exports(engine, where, native, work, results, after)
                         if where == "file":
-                            browser_sheets.run_sheets(engine, native, results, after)
+                            browser_sheets.run_sheets(engine, native, work, results, after)
                     if not options.files:
                         run_failures(engine, where, url, big, results)
                     if where == "file" and "unreadable" in files:
