@@ -107,10 +107,8 @@ function create(hooks) {
     const offer_row = $("import-offer-row");
     const offer = $("import-offer");
 
-    // All the view holds. opening counts the files opened, so that a read
-    // or a look that ends after a newer choice changes nothing.
-    const state = {
-        opening: 0,
+    // What the view holds of the file it shows, as it is before any.
+    const nothing_shown = () => ({
         file: null,
         encoding: null,
         sheets: [],
@@ -125,10 +123,13 @@ function create(hooks) {
         columns_left_out: [],
         // The index in the sheet's rows of the first row of the table's page.
         first: 0,
-        class_bytes: null,
-        class_url: null,
+        // The file the offer beside the status would open.
         offered: null,
-    };
+    });
+    // All the view holds. opening counts the files opened, so that a read
+    // or a look that ends after a newer choice changes nothing; the class
+    // file made, as bytes and as the saved link.
+    const state = Object.assign({ opening: 0, class_bytes: null, class_url: null }, nothing_shown());
 
     function forget_class() {
         if (state.class_url !== null) URL.revokeObjectURL(state.class_url);
@@ -143,9 +144,7 @@ function create(hooks) {
         view.removeAttribute("aria-busy");
         offer_row.hidden = true;
         forget_class();
-        Object.assign(state, { file: null, encoding: null, sheets: [], sheet: null, choice: null,
-                               heading_row: 1, proposed_out: new Map(), columns_left_out: [], first: 0,
-                               offered: null });
+        Object.assign(state, nothing_shown());
         table.textContent = "";
         class_text.textContent = "";
     }
