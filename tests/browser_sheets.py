@@ -7,13 +7,12 @@
 # view's own ways: every row in reach, a sheet too large or decoded to
 # nothing refused in words, a sheet of headings alone, and its layout on a
 # wide screen and a phone.
-import base64
 import json
 import os
 import re
 import subprocess
 
-from browsers import SAVED_BYTES, Chromium, wait_for_end
+from browsers import Chromium, wait_for_end
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -106,8 +105,8 @@ return ["import", "import-offer-row"].filter((id) => !document.getElementById(id
 """
 
 # Makes the choices args[0] ({id: value}) and clears the boxes of the rows
-# args[1] where they are ticked; returns the class file's bytes, in
-# base64, and what the view says of it.
+# args[1] where they are ticked; returns what the view says of the class
+# file.
 CHOOSE_AND_SAVE = """
 for (const [id, value] of Object.entries(args[0])) {
     const select = document.getElementById(id);
@@ -118,12 +117,7 @@ for (const row of args[1]) {
     const box = document.getElementById("row-" + row);
     if (box.checked) box.click();
 }
-const bytes = new Uint8Array(await (await fetch(document.getElementById("save-class").href)).arrayBuffer());
-let text = "";
-for (let i = 0; i < bytes.length; i += 0x8000)
-    text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
 return {
-    saved: btoa(text),
     summary: document.getElementById("class-summary").textContent,
     list: [...document.querySelectorAll("#import-list li")].map((li) => li.textContent),
 };
@@ -145,7 +139,7 @@ def make_report(engine, native, class_file):
         return ["no class file to make the report of"], None
     engine.script("document.getElementById('make-report').click();")
     state = wait_for_end(engine, 60)
-    report = base64.b64decode(engine.script(SAVED_BYTES)) if state and state["exit"] is not None else None
+    report = engine.saved() if state and state["exit"] is not None else None
     done = subprocess.run([native + "/fails"], input=class_file, capture_output=True)
     problems = []
     if state is None or state["exit"] is None or int(state["exit"]) != done.returncode:
@@ -171,7 +165,7 @@ def run_exports(engine, where, native, work, results, after=None):
             state = wait_for_end(engine, 60)
             shown = engine.script(SHOWN)
             problems = ["the page showed %s for a class file" % " and ".join(shown)] if shown else []
-            saved = base64.b64decode(engine.script(SAVED_BYTES)) if state and state["exit"] is not None else None
+            saved = engine.saved() if state and state["exit"] is not None else None
             if saved != subprocess.run([native + "/fails"], input=example, capture_output=True).stdout:
                 problems.append("the program's report was not made of it")
             results.check(what, problems, ": run as a class file, no import view, no offer")
@@ -183,7 +177,7 @@ def run_exports(engine, where, native, work, results, after=None):
             results.check(what, ["no import view" + (" offered" if offered else "")])
             continue
         view = engine.script(CHOOSE_AND_SAVE, choices, cleared)
-        saved = base64.b64decode(view["saved"])
+        saved = engine.saved("save-class")
         if after is not None:
             after("the import view of " + name)
         if name == "excel" and where == "file":
@@ -233,7 +227,7 @@ def run_sheets(engine, native, work, results, after=None):
             if not engine.script("return document.getElementById('make-report').disabled;"):
                 problems.append("Make the report can be pressed")
         else:
-            problems, report = make_report(engine, native, base64.b64decode(view["saved"]))
+            problems, report = make_report(engine, native, engine.saved("save-class"))
             if report is not None and report.decode("utf-8", "replace") != want["report"]:
                 problems.append("report %r, expected %r" % (report, want["report"]))
             if not view["summary"].startswith("{:,} student".format(want["students"])):
@@ -341,7 +335,8 @@ def check_view(engine, url, native, work, results, axe=None):
         if axe is not None and label != "phone":
             axe("the view of a wide sheet")
         seen = engine.script(VIEW)
-        saved = base64.b64decode(engine.script(CHOOSE_AND_SAVE, {}, [])["saved"])
+        engine.script(CHOOSE_AND_SAVE, {}, [])
+        saved = engine.saved("save-class")
         problems = []
         if not seen["columns"].startswith("30 columns") or (seen["more_right"] != ("scroll" in seen["columns"])):
             problems.append("the columns are said as %r, more to the right: %s" % (seen["columns"], seen["more_right"]))
@@ -398,7 +393,7 @@ def check_view(engine, url, native, work, results, axe=None):
     shown = engine.script("""
         const cell = document.querySelector("#sheet-table tbody td");
         return { cell: cell ? cell.textContent : "", line: document.getElementById("class-text").textContent.split("\\n")[0] };""")
-    saved = base64.b64decode(engine.script(CHOOSE_AND_SAVE, {}, [])["saved"]) if opened["open"] else b""
+    saved = engine.saved("save-class") if opened["open"] else b""
     problems = [] if opened["open"] else ["no import view"]
     cut = "... (100,000 bytes)"
     if not (shown["cell"].endswith(cut) and len(shown["cell"]) < 300):

@@ -17,7 +17,6 @@
 #         for the import view's own checks (all of them, and the rest, by
 #         default)
 import argparse
-import base64
 import functools
 import http.server
 import os
@@ -28,7 +27,7 @@ import threading
 
 # The engines' module is imported from the sources, leaving no cache there.
 sys.dont_write_bytecode = True
-from browsers import ENGINES, SAVED_BYTES, Chromium, wait_for_end  # noqa: E402
+from browsers import ENGINES, Chromium, wait_for_end  # noqa: E402
 import browser_sheets  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -120,7 +119,7 @@ def run_files(engine, where, files, paths, expected, results, after=None):
         if state is None:
             results.check(what, ["no status after 300 s"])
             continue
-        saved = base64.b64decode(engine.script(SAVED_BYTES)) if state["exit"] is not None else b""
+        saved = engine.saved() if state["exit"] is not None else b""
         want_out, want_err, want_status = expected[name]
         problems = []
         if state["error"] is not None:

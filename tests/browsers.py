@@ -29,10 +29,9 @@ return {
 };
 """
 
-# The bytes of the report the page saves, in base64.
-SAVED_BYTES = """
-const href = document.getElementById("save-report").href;
-const bytes = new Uint8Array(await (await fetch(href)).arrayBuffer());
+# The bytes a link of the page saves, in base64: args[0] is its id.
+SAVED = """
+const bytes = new Uint8Array(await (await fetch(document.getElementById(args[0]).href)).arrayBuffer());
 let text = "";
 for (let i = 0; i < bytes.length; i += 0x8000)
     text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
@@ -54,6 +53,10 @@ class Engine:
 
     def choose(self, path):
         raise NotImplementedError
+
+    def saved(self, link="save-report"):
+        """The bytes the page's link saves."""
+        return base64.b64decode(self.script(SAVED, link))
 
 
 class Selenium(Engine):
