@@ -215,7 +215,7 @@ function create(hooks) {
             for (let c = 0; c < n; ++c) row.insertCell().textContent = failsShown.shown(cells[c] || "");
         }
         const held = sheet.rows.length - start;
-        rows_words.textContent = held === 0 ? "No row below the headings." :
+        rows_words.textContent = held === 0 ? (start ? "No row below the headings." : "The sheet holds no row.") :
             held <= page_rows ? "The sheet's " + plural(held, "row", "rows") + (start ? " below its headings" : "") + "." :
             "Rows " + (state.first + 1).toLocaleString("en") + " to " + end.toLocaleString("en") + " of the sheet's " +
             plural(sheet.rows.length, "row", "rows") + ".";
@@ -263,7 +263,9 @@ function create(hooks) {
               ": save the class file to see them all." : "";
         const said = said_rows(made);
         const left = said.filter((s) => s.left).length;
-        if (made.headings_only) {
+        if (state.sheet.rows.every((row) => row.every((cell) => cell.trim() === ""))) {
+            summary.textContent = "The sheet is empty: no row of it holds anything.";
+        } else if (made.headings_only) {
             summary.textContent = "The sheet holds headings but no students: no row below them holds a name and grades.";
         } else {
             summary.textContent = plural(made.students, "student", "students") + "; " +
