@@ -308,6 +308,18 @@ return seen;
 """
 
 
+# What the view says of a sheet with no student, whether "Make the report"
+# is disabled, and whether it looks as a plain button does.
+NOTHING_TO_RUN = """
+const button = document.getElementById("make-report");
+const look = (b) => { const s = getComputedStyle(b); return [s.color, s.borderStyle].join(" "); };
+const plain = button.parentElement.appendChild(document.createElement("button"));
+const same_look = look(button) === look(plain);
+plain.remove();
+return { summary: document.getElementById("class-summary").textContent, disabled: button.disabled, same_look };
+"""
+
+
 def check_view(engine, url, native, work, results, axe=None):
     """The view's own ways, at url: a wide, long sheet with
     every row in reach and its columns said, a sheet of headings alone, a
@@ -364,25 +376,24 @@ def check_view(engine, url, native, work, results, axe=None):
     if isinstance(engine, Chromium):
         engine.size(1280, 900)
 
-    engine.open(url)
-    engine.choose(write(folder, "headings.csv", b"Name,Midterm,Final,HW1,HW2\r\n"))
-    opened = engine.script(OPEN_IMPORT, False)
-    said = engine.script("""
-        const button = document.getElementById("make-report");
-        const look = (b) => { const s = getComputedStyle(b); return [s.color, s.borderStyle].join(" "); };
-        const plain = button.parentElement.appendChild(document.createElement("button"));
-        const same_look = look(button) === look(plain);
-        plain.remove();
-        return { summary: document.getElementById("class-summary").textContent, disabled: button.disabled,
-                 same_look };""")
-    problems = [] if opened["open"] else ["no import view"]
-    if "headings but no students" not in said["summary"]:
-        problems.append("the view says %r" % said["summary"])
-    if not said["disabled"]:
-        problems.append("Make the report can be pressed")
-    if said["same_look"]:
-        problems.append("the disabled button's text and border look as an enabled button's")
-    results.check("%s: a sheet of headings alone" % engine.name, problems, ": \"%s\"" % said["summary"])
+    # Sheets with no student: each says why in words, and its button is
+    # disabled and looks so.
+    for name, file_name, data, words in (("of headings alone", "headings.csv", b"Name,Midterm,Final,HW1,HW2\r\n",
+                                          "The sheet holds headings but no students"),
+                                         ("with nothing in it", "blank.csv", b"\r\n,,\r\n",
+                                          "The sheet is empty")):
+        engine.open(url)
+        engine.choose(write(folder, file_name, data))
+        opened = engine.script(OPEN_IMPORT, False)
+        said = engine.script(NOTHING_TO_RUN)
+        problems = [] if opened["open"] else ["no import view"]
+        if not said["summary"].startswith(words):
+            problems.append("the view says %r" % said["summary"])
+        if not said["disabled"]:
+            problems.append("Make the report can be pressed")
+        if said["same_look"]:
+            problems.append("the disabled button's text and border look as an enabled button's")
+        results.check("%s: a sheet %s" % (engine.name, name), problems, ": \"%s\"" % said["summary"])
 
     # A cell of 100,000 bytes is shown cut, with its length, in the table
     # and in the class file; the saved class file holds it whole.
