@@ -272,7 +272,9 @@ def wide_sheet():
 
 
 # The view of the wide sheet: what it says and where its parts lie; then
-# the rows' pages gone through to the last, row 250's box cleared there.
+# the rows' pages gone through to the last, row 250's box cleared there,
+# and that box reached again from the first page by the list of rows left
+# out.
 VIEW = """
 const $ = (id) => document.getElementById(id);
 const box = (e) => e.getBoundingClientRect();
@@ -304,6 +306,11 @@ while (!$("rows-next").disabled && pages.length < 10) {
 seen.pages = pages;
 seen.last_row = $("row-251") !== null;
 if ($("row-250") !== null) $("row-250").click();
+// Back to the first page, then to row 250 by its number in the list.
+while (!$("rows-previous").disabled) $("rows-previous").click();
+const to = [...document.querySelectorAll("#import-list button.to-row")].find((b) => b.dataset.row === "250");
+if (to) to.click();
+seen.reached = document.activeElement !== null && document.activeElement.id === "row-250";
 return seen;
 """
 
@@ -366,6 +373,8 @@ def check_view(engine, url, native, work, results, axe=None):
             problems.append("the first page's boxes: %s" % seen["first_rows"])
         if seen["pages"][-1] != "Rows 202 to 251 of the sheet's 251 rows." or not seen["last_row"]:
             problems.append("the rows' pages end at %r" % seen["pages"][-1:])
+        if not seen["reached"]:
+            problems.append("row 250's number in the list does not lead to its box")
         if seen["class_lines"] != 250:
             problems.append("the class file shows %d lines of 250" % seen["class_lines"])
         if not seen["class_one_line"]:

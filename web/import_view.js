@@ -281,9 +281,16 @@ function create(hooks) {
             list.appendChild(document.createElement("li")).textContent =
                 "Column " + column + (named ? " (" + failsShown.shown(named) + ")" : "") + ": " + why + ": left out";
         }
-        for (const { row, name, why } of said.slice(0, listed))
-            list.appendChild(document.createElement("li")).textContent =
-                "Row " + row.toLocaleString("en") + (name ? " (" + failsShown.shown(name) + ")" : "") + ": " + why;
+        // Each row's number takes the teacher to its box, on its page.
+        for (const { row, name, why } of said.slice(0, listed)) {
+            const item = list.appendChild(document.createElement("li"));
+            const go = item.appendChild(document.createElement("button"));
+            go.type = "button";
+            go.className = "to-row";
+            go.dataset.row = String(row);
+            go.textContent = "Row " + row.toLocaleString("en");
+            item.append((name ? " (" + failsShown.shown(name) + ")" : "") + ": " + why);
+        }
         if (said.length > listed)
             list.appendChild(document.createElement("li")).textContent =
                 "…and " + (said.length - listed).toLocaleString("en") + " more";
@@ -448,6 +455,18 @@ function create(hooks) {
     next.addEventListener("click", () => {
         if (state.first + page_rows < state.sheet.rows.length) state.first += page_rows;
         show_table();
+    });
+    list.addEventListener("click", (event) => {
+        const go = event.target.closest("button.to-row");
+        if (go === null || state.sheet === null) return;
+        const i = Number(go.dataset.row) - 1;
+        const start = body_start();
+        if (i < start) return;
+        state.first = start + Math.floor((i - start) / page_rows) * page_rows;
+        show_table();
+        const take = $("row-" + go.dataset.row);
+        take.scrollIntoView({ block: "center" });
+        take.focus();
     });
     make_report.addEventListener("click", () => {
         if (state.class_bytes !== null) hooks.run_file(new File([state.class_bytes], "class.txt"), true);
