@@ -75,9 +75,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istream chunked(&chunks);
     std::istringstream whole(text);
     Text_position at_chunked, at_whole;
+    Stop_evidence why_chunked, why_whole;
     for (std::size_t i = 0;; ++i) {
-        const bool a = static_cast<bool>(read_record(chunked, s, at_chunked));
-        const bool b = static_cast<bool>(read_record(whole, t, at_whole));
+        const bool a =
+            static_cast<bool>(read_record(chunked,
+                                          Record_fields{s.name, s.midterm, s.final, s.homework},
+                                          at_chunked,
+                                          why_chunked));
+        const bool b = static_cast<bool>(read_record(
+            whole, Record_fields{t.name, t.midterm, t.final, t.homework}, at_whole, why_whole));
         check(a == b && at_chunked.line == at_whole.line);
         if (!a)
             break;

@@ -33,15 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const Outcome want = reference_run(text);
-    // At every width this processor reads plain records at.
+    // At every level this processor has.
     std::string report, message;
     int status = 0;
-    for (const Simd width : {Simd::none, Simd::avx2, Simd::avx512}) {
-        if (width > best_simd())
+    for (const Simd simd : {Simd::none, Simd::avx2, Simd::avx512}) {
+        if (simd > best_simd())
             continue;
         std::istringstream in(text);
         std::ostringstream out, err;
-        status = run(in, out, err, width);
+        status = run(in, out, err, simd);
         report = out.str();
         message = err.str();
         check(report == want.out && message == want.err && status == want.status);

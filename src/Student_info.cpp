@@ -18,7 +18,8 @@ bool compare(const Student_info& x, const Student_info& y)
 std::istream& read(std::istream& is, Student_info& s)
 {
     Text_position at;
-    return read_record(is, s, at);
+    Stop_evidence why;
+    return read_record(is, Record_fields{s.name, s.midterm, s.final, s.homework}, at, why);
 }
 
 std::istream& read_hw(std::istream& in, std::vector<double>& hw)

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Student_info.h"
-#include "reader.h"
+#include "plain_record.h"
 
 namespace fails {
 

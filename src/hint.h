@@ -26,16 +26,14 @@ struct Unreadable_record {
 // The most bytes of the rest of the line that a hint looks at.
 const std::size_t hint_rest_bytes = 256;
 
-// Returns the message line, "fails: " and a newline included, that says what
-// the record's text looks like and what to do, or "" where its bytes show
-// no cause: the fields separated by semicolons or commas (its name holds
-// two or more of them, semicolons first); a decimal comma (a comma and a
-// digit right after a grade's digits: where reading stopped, or at the
-// start of the name); a name with a space (words of two bytes or more,
-// starting with a letter, where the midterm should be, and a number that
-// reads after them on the line: the name shown joined, as a message shows
-// a name); a row of headings (the first record, its name followed by two
-// or more words and no number).
+// Returns the message line ("fails: " to a newline) that says what the
+// record's text looks like and what to do, or "" where its bytes show no
+// cause: fields separated by semicolons or commas (two or more in its name,
+// semicolons first); a decimal comma (a comma and a digit right after a
+// grade's digits, where reading stopped or at the name's start); a name
+// with a space (words of two bytes or more, from a letter, where the
+// midterm should be, then a number on the line; the name shown joined); a
+// row of headings (the first record, words after its name and no number).
 std::string hint(const Unreadable_record& r);
 
 }  // namespace fails

@@ -10,6 +10,8 @@
 
 namespace fails {
 
+using namespace report_internal;
+
 namespace {
 
 // The order of lines: by the key, which decides almost every comparison

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <streambuf>
 
+#include "direct_output.h"
 #include "stream_failure.h"
 
 namespace fails {
@@ -19,16 +20,13 @@ namespace fails {
 // stream. A write that fails puts fewer characters than it was given;
 // failure gives the reason the system gave for the first. The file stays
 // open and owned by the caller.
-class Output_buffer : public std::streambuf, public Failure_keeper {
+class Output_buffer : public std::streambuf, public Failure_keeper, public Direct_output {
 public:
     explicit Output_buffer(std::FILE* file);
 
     int failure() const override { return error_; }
 
-    // Writes the n characters at s at once, as putting them does, and
-    // returns how many were written: n, or fewer where a write failed.
-    // Nothing is kept back, so nothing is left to flush.
-    std::streamsize put_now(const char* s, std::streamsize n)
+    std::streamsize put_now(const char* s, std::streamsize n) override
     {
         return n <= 0 ? 0 : write_all(s, n);
     }

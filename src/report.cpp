@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "direct_output.h"
 #include "grade_text.h"
-#include "output_buffer.h"
 
 namespace fails {
+
+using namespace report_internal;
 
 namespace {
 
@@ -116,10 +118,11 @@ bool write_lines(std::ostream& out, const Report& r)
     // could run out, so a report is written whole or not at all. At many
     // failing students the one write per line is what the run costs.
     std::streambuf* const sb = out.rdbuf();
-    // Standard output's own buffer keeps nothing back: a line is passed
-    // to it with no call through the stream's layers and no flush, which
-    // together cost about as much as the rest of the line's work.
-    Output_buffer* const direct = dynamic_cast<Output_buffer*>(sb);
+    // A buffer that keeps nothing back, as standard output's does, is
+    // passed a line with no call through the stream's layers and no
+    // flush, which together cost about as much as the rest of the line's
+    // work.
+    Direct_output* const direct = dynamic_cast<Direct_output*>(sb);
     const std::size_t grade_room = 1 + 32 + 1;
     char line[4096 + grade_room];
     char* const line_end = line + sizeof line;

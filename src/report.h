@@ -43,6 +43,9 @@ struct Report {
     std::uint64_t line_count = 0;
 };
 
+// The layout of a line, for the report and its sort alone.
+namespace report_internal {
+
 // The bytes of a line's key; names of up to inline_size bytes live in
 // the key alone.
 const int key_bytes = 16;
@@ -84,6 +87,8 @@ inline unsigned key_byte(const Report_line& l, int i)
 {
     return static_cast<unsigned>(l.key[i / 8] >> (56 - 8 * (i % 8))) & 0xFFU;
 }
+
+}  // namespace report_internal
 
 // Adds to r the line of a failing student: the name (of s, or the bytes
 // given, which are copied) and the grade given. Throws std::bad_alloc where

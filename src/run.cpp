@@ -24,7 +24,7 @@ namespace fails {
 namespace {
 
 // Students without homework named one by one; the rest are counted.
-const std::uint64_t named_idle = 10;
+const std::uint64_t named_without_homework = 10;
 
 // 500 times the pass mark.
 const std::uint64_t pass_scaled = 30000;
@@ -39,8 +39,8 @@ std::string located(std::uint64_t line, const std::string& name)
 // What reading the whole class file found.
 struct Reading {
     Report report;
-    std::string idle;  // the messages on the first students without homework
-    std::uint64_t idle_count = 0;
+    std::string without_homework;  // the messages on the first of them
+    std::uint64_t without_homework_count = 0;
     bool read_error = false;  // the reason stays with the stream's buffer
     std::string stopped_at;   // where the unreadable record is, if any
     std::string hint;         // what its text suggests, if anything
@@ -68,16 +68,18 @@ Reading read_class(std::istream& in, Simd simd)
     Reading r;
     Student_info s;
     Plain_records plain;
+    const Record_fields fields{s.name, s.midterm, s.final, s.homework};
     Text_position at;
+    Stop_evidence why;
     bool first = true;
     for (;;) {
         Next got;
-        while ((got = read_next(in, plain, s, at, simd)) == Next::plain) {
+        while ((got = read_next(in, plain, fields, at, why, simd)) == Next::plain) {
             // A plain record is judged where it lies, in whole numbers but
             // at the pass mark itself, and only a failing student's name is
             // copied, into the report.
             first = false;
-            if (r.idle_count != 0)
+            if (r.without_homework_count != 0)
                 continue;
             for (std::size_t i = 0; i < plain.count; ++i) {
                 const Plain_record& record = plain.records[i];
@@ -97,21 +99,22 @@ Reading read_class(std::istream& in, Simd simd)
                 r.hint = hint(Unreadable_record{s.name,
                                                 at.record_line,
                                                 first,
-                                                at.midterm_read,
+                                                why.midterm_read,
                                                 rest_of_line(in),
-                                                at.name_after_digit,
-                                                at.stopped_after_digit});
+                                                why.name_after_digit,
+                                                why.stopped_after_digit});
             }
             break;
         }
         first = false;
         if (s.homework.empty()) {
             // From the first such student on, the report is of no use.
-            if (++r.idle_count == 1)
+            if (++r.without_homework_count == 1)
                 r.report = Report{};
-            if (r.idle_count <= named_idle)
-                r.idle += message(located(at.record_line, s.name) + "student has done no homework");
-        } else if (r.idle_count == 0) {
+            if (r.without_homework_count <= named_without_homework)
+                r.without_homework +=
+                    message(located(at.record_line, s.name) + "student has done no homework");
+        } else if (r.without_homework_count == 0) {
             double g;
             if (failing_grade(s, g))
                 add_line(r.report, s, g);
@@ -129,14 +132,15 @@ int report(std::istream& in, std::ostream& out, std::ostream& err, Simd simd)
 
     const bool unreadable = !r.stopped_at.empty();
     bool written = true;
-    if (r.idle_count == 0) {
+    if (r.without_homework_count == 0) {
         sort_lines(r.report);
         written = write_lines(out, r.report);
         if (!written)
             say_failure(err, "write error", out.rdbuf());
     } else {
-        err << r.idle;
-        const std::uint64_t more = r.idle_count - std::min(r.idle_count, named_idle);
+        err << r.without_homework;
+        const std::uint64_t more =
+            r.without_homework_count - std::min(r.without_homework_count, named_without_homework);
         if (more == 1)
             err << message("1 more student has done no homework");
         else if (more > 1)
@@ -148,7 +152,7 @@ int report(std::istream& in, std::ostream& out, std::ostream& err, Simd simd)
                        "midterm or final grade missing or not a number; the input after it was "
                        "not read")
             << r.hint;
-    return unreadable || r.idle_count != 0 || !written ? EXIT_FAILURE : EXIT_SUCCESS;
+    return unreadable || r.without_homework_count != 0 || !written ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ namespace fails {
 // stream's buffer failing: a stream that ends after one is taken for whole.
 int run(std::istream& in, std::ostream& out, std::ostream& err);
 
-// The same run, its plain records read at the width simd, which this
+// The same run, its plain records read at level simd, which this
 // processor must have (run uses best_simd()).
 int run(std::istream& in, std::ostream& out, std::ostream& err, Simd simd);
 

@@ -12,7 +12,11 @@
 #include <limits>
 #include <new>
 
+#include "scanner_internal.h"
+
 namespace fails {
+
+using namespace scanner_internal;
 
 namespace {
 
@@ -185,7 +189,8 @@ bool below_one(const char* p, const char* last)
 
 }  // namespace
 
-void convert(const char* first, const char* last, double& x, std::ios_base::iostate& err)
+void scanner_internal::convert(const char* first, const char* last, double& x,
+                               std::ios_base::iostate& err)
 {
     const bool minus = first != last && *first == '-';
     if (first != last && *first == '+')
@@ -220,7 +225,7 @@ void convert(const char* first, const char* last, double& x, std::ios_base::iost
 #endif
 }
 
-void take_buffered(std::istream& is, std::size_t n)
+void scanner_internal::take_buffered(std::istream& is, std::size_t n)
 {
     flush_tied(is);
     Get_area::advance(*is.rdbuf(), n);

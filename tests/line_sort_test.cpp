@@ -78,9 +78,16 @@ TEST(SortLinesTest, OrdersClassesOfEverySizeAsAStableSortDoes)
     // range under 48 lines, ranges of hundreds whose tags are sorted a
     // byte at a time, ranges of thousands sorted 12 bits at a time, and one
     // group of a first byte over 65,536 lines, split in place; with a
-    // common prefix the bytes that decide lie in the key's second half.
-    const std::pair<std::string, int> classes[] = {
-        {"", 40}, {"", 2000}, {"a", 30000}, {"", 100000}, {"abcdefghij", 100000}};
+    // common prefix the bytes that decide lie in the key's second half,
+    // and where names agree in their first 7 or 15 bytes, the split leaves
+    // ranges sorted from the start of the key's second half, or past it.
+    const std::pair<std::string, int> classes[] = {{"", 40},
+                                                   {"", 2000},
+                                                   {"a", 30000},
+                                                   {"", 100000},
+                                                   {"abcdefghij", 100000},
+                                                   {"abcdefg", 70000},
+                                                   {"abcdefghijklmno", 70000}};
     for (const auto& [prefix, count] : classes) {
         const char bytes[] = {'\0', 'A', 'a', 'b', '\x7F', '\x80', '\xFF'};
         std::mt19937 random(2026);
@@ -106,6 +113,25 @@ TEST(SortLinesTest, OrdersClassesOfEverySizeAsAStableSortDoes)
         const std::string report = written(r);
         EXPECT_TRUE(report == expected) << "prefix '" << prefix << "', " << count
                                         << " names: " << first_difference(report, expected);
+    }
+}
+
+TEST(SortLinesTest, KeepsLinesWhoseKeysTieWholeInTheOrderAdded)
+{
+    // One name of one byte alone, so that every line's key ties whole, in
+    // ranges sorted by comparison, by tags a byte at a time and by tags 12
+    // bits at a time: the lines come out in the order added, each once.
+    for (const int count : {47, 48, 300, 5000}) {
+        Report r;
+        std::string expected;
+        for (int i = 0; i < count; ++i) {
+            add_line(r, "a", i);
+            expected += "a " + std::to_string(i) + "\n";
+        }
+        sort_lines(r);
+        const std::string report = written(r);
+        EXPECT_TRUE(report == expected)
+            << count << " lines: " << first_difference(report, expected);
     }
 }
 

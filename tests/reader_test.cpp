@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Tests of reading a class file's records: the plain path held to the
 // general reading over the plain records and those near them, at every
-// place in a buffer; the lines kept; the one reading the run calls.
+// level and by each kernel, at every place in a buffer; the lines kept;
+// the one reading the run calls.
 
 #include "reader.h"
 
@@ -15,8 +16,11 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "Student_info.h"
+#include "plain/kernels.h"
 #include "support.h"
 
 namespace fails {
@@ -33,42 +37,89 @@ bool same(double x, double y)
 }
 
 // A record that the plain reader takes or leaves to the general reading,
-// with enough text after it for the plain reader to look at.
+// with enough text after it for the plain reader to look at; and whether
+// every kernel must take it, where the wide ones may leave it (of more
+// than 64 bytes, of more than 16 grades, or, for AVX2, with a grade of 6
+// whole digits) to the byte-at-a-time one.
 struct PlainCase {
     const char* what;
     std::string record;
     bool plain;
+    bool wide = true;
 };
 
-class ReadPlainRecordTest : public testing::TestWithParam<PlainCase> {};
-
-TEST_P(ReadPlainRecordTest, ReadsWhatReadReadsOrConsumesNothing)
-{
-    const PlainCase& c = GetParam();
-    const std::string text = c.record + "Zed 10 20 30 40 50 60 70\n";
-    std::istringstream is(text);
-    Plain_records batch{};
-    std::uint64_t line = 1;
-    ASSERT_EQ(read_plain_records(is, batch, line, Simd::none) != 0, c.plain);
-    const Plain_record& r = batch.records[0];
-    if (!c.plain) {
-        EXPECT_EQ(is.tellg(), 0);
-        EXPECT_EQ(line, 1U);
-        return;
-    }
-    std::istringstream general(text);
+// The record at the start of text as the general reading reads it, and the
+// line it reaches and where it stops.
+struct General {
     Student_info s;
     Text_position at;
-    ASSERT_TRUE(read_record(general, s, at));
-    EXPECT_EQ(r.name, s.name);
-    std::vector<double> grades = {s.midterm, s.final};
-    grades.insert(grades.end(), s.homework.begin(), s.homework.end());
+    long long consumed;
+};
+
+General read_general(const std::string& text)
+{
+    std::istringstream general(text);
+    General g;
+    Stop_evidence why;
+    EXPECT_TRUE(read_record(general, fields_of(g.s), g.at, why));
+    g.consumed = static_cast<long long>(general.tellg());
+    return g;
+}
+
+// Expects r to hold the record g.s.
+void expect_same_record(const Plain_record& r, const General& g)
+{
+    EXPECT_EQ(r.name, g.s.name);
+    std::vector<double> grades = {g.s.midterm, g.s.final};
+    grades.insert(grades.end(), g.s.homework.begin(), g.s.homework.end());
     ASSERT_EQ(r.homework_count + 2, grades.size());
     for (std::size_t i = 0; i < grades.size(); ++i)
         EXPECT_TRUE(same(static_cast<double>(r.hundredths[i]) / 100, grades[i])) << "grade " << i;
     EXPECT_EQ(r.lowest_homework, *std::min_element(r.hundredths + 2, r.hundredths + grades.size()));
-    EXPECT_EQ(is.tellg(), general.tellg());
-    EXPECT_EQ(line, at.line);
+}
+
+class ReadPlainRecordTest : public testing::TestWithParam<std::tuple<PlainCase, Simd>> {};
+
+TEST_P(ReadPlainRecordTest, ReadsWhatReadReadsOrConsumesNothing)
+{
+    // At the start of a stream, as the run meets it, and by the level's own
+    // kernel in the midst of a buffer, where a wide one reads.
+    const PlainCase& c = std::get<0>(GetParam());
+    const Simd simd = std::get<1>(GetParam());
+    if (simd > best_simd())
+        GTEST_SKIP() << "this processor has no " << simd_name(simd);
+    const std::string text = c.record + "Zed 10 20 30 40 50 60 70\n";
+    std::istringstream is(text);
+    Plain_records batch{};
+    std::uint64_t line = 1;
+    ASSERT_EQ(read_plain_records(is, batch, line, simd) != 0, c.plain);
+    if (!c.plain) {
+        EXPECT_EQ(is.tellg(), 0);
+        EXPECT_EQ(line, 1U);
+    } else {
+        const General g = read_general(text);
+        expect_same_record(batch.records[0], g);
+        EXPECT_EQ(is.tellg(), g.consumed);
+        EXPECT_EQ(line, g.at.line);
+    }
+
+    const std::string before = "Pat 1 2 3\n";
+    std::string buffer = before + text;
+    for (int i = 0; i < 4; ++i)
+        buffer += "Zed 10 20 30 40 50 60 70\n";
+    const plain_internal::Buffered in{
+        buffer.data(), buffer.data() + before.size(), buffer.data() + buffer.size()};
+    Plain_record r{};
+    const char* end = nullptr;
+    const std::size_t n = kernel_of(simd)(in, &r, 1, end);
+    if (!c.plain || (simd != Simd::none && !c.wide && n == 0)) {
+        EXPECT_EQ(n, 0U);
+        EXPECT_EQ(end, in.next);
+        return;
+    }
+    ASSERT_EQ(n, 1U);
+    expect_same_record(r, read_general(text));
+    EXPECT_EQ(end, in.next + c.record.size());
 }
 
 std::string grades(int n)
@@ -79,42 +130,54 @@ std::string grades(int n)
     return text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, ReadPlainRecordTest,
-    testing::Values(PlainCase{"name of 7 bytes", "Abcdefg 50 60 70\n", true},
-                    PlainCase{"name of 8 bytes", "Abcdefgh 50 60 70\n", true},
-                    PlainCase{"name of 9 bytes", "Abcdefghi 50 60 70\n", true},
-                    PlainCase{"name of 17 bytes", "Abcdefghijklmnopq 50 60 70\n", true},
-                    PlainCase{"name of bytes of 128 and more", "\xC3\xA9mile\xFF 50 60 70\n", true},
-                    PlainCase{"name with a control byte", "A\x01nn 50 60 70\n", false},
-                    PlainCase{"name with a NUL", std::string("A\0nn 50 60 70\n", 14), false},
-                    PlainCase{"grades of 1 and 6 digits", "Ann 0 999999 7\n", true},
-                    PlainCase{"grade of 7 digits", "Ann 1234567 60 70\n", false},
-                    PlainCase{"leading zeros", "Ann 007 060 0\n", true},
-                    PlainCase{"one and two decimals", "Ann 59.99 60.5 0.01\n", true},
-                    PlainCase{"three decimals", "Ann 1.234 60 70\n", false},
-                    PlainCase{"point with no decimals", "Ann 5. 60 70\n", false},
-                    PlainCase{"point first", "Ann .5 60 70\n", false},
-                    PlainCase{"two points", "Ann 5.5.5 60 70\n", false},
-                    PlainCase{"byte below the digits", "Ann /5 60 70\n", false},
-                    PlainCase{"byte above the digits", "Ann 50 :6 70\n", false},
-                    PlainCase{"sign", "Ann +5 60 70\n", false},
-                    PlainCase{"negative zero", "Ann 50 60 -0\n", false},
-                    PlainCase{"exponent", "Ann 5e1 60 70\n", false},
-                    PlainCase{"grade run into a letter", "Ann 50 60 70x\n", false},
-                    PlainCase{"tab after the name", "Ann\t50 60 70\n", false},
-                    PlainCase{"tab between grades", "Ann 50\t60 70\n", false},
-                    PlainCase{"two spaces", "Ann 50  60 70\n", false},
-                    PlainCase{"space before the line feed", "Ann 50 60 70 \n", false},
-                    PlainCase{"carriage return and line feed", "Ann 50 60 70\r\n", false},
-                    PlainCase{"no homework", "Ann 50 60\n", false},
-                    PlainCase{"32 homework grades", "Ann 50 60" + grades(32) + "\n", true},
-                    PlainCase{"33 homework grades", "Ann 50 60" + grades(33) + "\n", false},
-                    PlainCase{"next line begins with a digit", "Ann 50 60 70\n5", false},
-                    PlainCase{"next line begins with a point", "Ann 50 60 70\n.", false},
-                    PlainCase{"blank line after", "Ann 50 60 70\n\n", false},
-                    PlainCase{"spaces before the name", " Ann 50 60 70\n", false}),
-    [](const testing::TestParamInfo<PlainCase>& p) { return case_name(p.param.what); });
+const PlainCase plain_cases[] = {
+    {"name of 7 bytes", "Abcdefg 50 60 70\n", true},
+    {"name of 8 bytes", "Abcdefgh 50 60 70\n", true},
+    {"name of 9 bytes", "Abcdefghi 50 60 70\n", true},
+    {"name of 17 bytes", "Abcdefghijklmnopq 50 60 70\n", true},
+    {"name of bytes of 128 and more", "\xC3\xA9mile\xFF 50 60 70\n", true},
+    {"name with a control byte", "A\x01nn 50 60 70\n", false},
+    {"name with a NUL", std::string("A\0nn 50 60 70\n", 14), false},
+    {"grades of 1 and 6 digits", "Ann 0 999999 7\n", true, false},
+    {"grade of 7 digits", "Ann 1234567 60 70\n", false},
+    {"leading zeros", "Ann 007 060 0\n", true},
+    {"one and two decimals", "Ann 59.99 60.5 0.01\n", true},
+    {"three decimals", "Ann 1.234 60 70\n", false},
+    {"point with no decimals", "Ann 5. 60 70\n", false},
+    {"point first", "Ann .5 60 70\n", false},
+    {"two points", "Ann 5.5.5 60 70\n", false},
+    {"byte below the digits", "Ann /5 60 70\n", false},
+    {"byte above the digits", "Ann 50 :6 70\n", false},
+    {"byte above the digits within a grade", "b 1:2 50 50\n", false},
+    {"byte above the digits after a point", "b 1.: 50 50\n", false},
+    {"sign", "Ann +5 60 70\n", false},
+    {"negative zero", "Ann 50 60 -0\n", false},
+    {"exponent", "Ann 5e1 60 70\n", false},
+    {"grade run into a letter", "Ann 50 60 70x\n", false},
+    {"tab after the name", "Ann\t50 60 70\n", false},
+    {"tab between grades", "Ann 50\t60 70\n", false},
+    {"two spaces", "Ann 50  60 70\n", false},
+    {"space before the line feed", "Ann 50 60 70 \n", false},
+    {"carriage return and line feed", "Ann 50 60 70\r\n", false},
+    {"no homework", "Ann 50 60\n", false},
+    {"14 homework grades", "x 1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7\n", true},
+    {"15 homework grades", "x 1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7 22.2\n", true, false},
+    {"64 bytes", "Abcdefghijklmn 10.25 20.5 30 40 50 60 70 80 90 11 12 13 14 15 9\n", true},
+    {"65 bytes", "Abcdefghijklmno 10.25 20.5 30 40 50 60 70 80 90 11 12 13 14 15 9\n", true, false},
+    {"32 homework grades", "Ann 50 60" + grades(32) + "\n", true, false},
+    {"33 homework grades", "Ann 50 60" + grades(33) + "\n", false},
+    {"next line begins with a digit", "Ann 50 60 70\n5", false},
+    {"next line begins with a point", "Ann 50 60 70\n.", false},
+    {"blank line after", "Ann 50 60 70\n\n", false},
+    {"spaces before the name", " Ann 50 60 70\n", false}};
+
+INSTANTIATE_TEST_SUITE_P(Records, ReadPlainRecordTest,
+                         testing::Combine(testing::ValuesIn(plain_cases),
+                                          testing::Values(Simd::none, Simd::avx2, Simd::avx512)),
+                         [](const testing::TestParamInfo<std::tuple<PlainCase, Simd>>& p) {
+                             return case_name(std::get<0>(p.param).what) + "_" +
+                                    simd_name(std::get<1>(p.param));
+                         });
 
 TEST(ReadPlainRecordTest, LeavesARecordNearTheEndOfTheBuffer)
 {
@@ -140,9 +203,10 @@ TEST(ReadRecordTest, KeepsTheLineWhereEachRecordBegins)
         std::istream chunked(&buffer);
         std::istream& is = chunk == text.size() + 1 ? static_cast<std::istream&>(whole) : chunked;
         Text_position at;
+        Stop_evidence why;
         Student_info s;
         std::vector<std::uint64_t> lines;
-        while (read_record(is, s, at))
+        while (read_record(is, fields_of(s), at, why))
             lines.push_back(at.record_line);
         EXPECT_EQ(lines, (std::vector<std::uint64_t>{3, 3, 7, 11})) << "chunks of " << chunk;
         EXPECT_EQ(at.line, 13U) << "chunks of " << chunk;
@@ -176,33 +240,35 @@ std::ostream& operator<<(std::ostream& os, const Got& g)
               << g.consumed << " bytes consumed)";
 }
 
-// The widths this processor reads plain records at, and those it has not.
-std::vector<Simd> widths(bool had)
+// The levels this processor reads plain records at, and those it has not.
+std::vector<Simd> levels(bool had)
 {
     std::vector<Simd> found;
-    for (const Simd w : {Simd::none, Simd::avx2, Simd::avx512})
-        if ((w <= best_simd()) == had)
-            found.push_back(w);
+    for (const Simd simd : {Simd::none, Simd::avx2, Simd::avx512})
+        if ((simd <= best_simd()) == had)
+            found.push_back(simd);
     return found;
 }
 
 // Every record of text, through a buffer that shows it chunk bytes at a
-// time: by read_next at the width given, counting into plain those it
+// time: by read_next at level simd, counting into plain those it
 // reads on the plain path, or by read_record alone, the general reading.
 std::vector<Got> read_all(const std::string& text, std::size_t chunk, bool general,
-                          std::size_t& plain, Simd width = Simd::none)
+                          std::size_t& plain, Simd simd = Simd::none)
 {
     Chunked_buffer buffer(text, chunk);
     std::istream is(&buffer);
     std::vector<Got> got;
     Text_position at;
+    Stop_evidence why;
     Student_info s;
     Plain_records batch;
     for (;;) {
         const long long before = static_cast<long long>(is.tellg());
         const std::uint64_t line = at.line;
-        const Next next = general ? (read_record(is, s, at) ? Next::record : Next::none)
-                                  : read_next(is, batch, s, at, width);
+        const Next next = general
+                              ? (read_record(is, fields_of(s), at, why) ? Next::record : Next::none)
+                              : read_next(is, batch, fields_of(s), at, why, simd);
         if (next == Next::none)
             return got;
         if (next == Next::plain) {
@@ -305,9 +371,9 @@ TEST_P(ReadNextTest, ReadsWhatTheGeneralReadingReadsAtEveryPlaceInABuffer)
     // time by the name of the record before it. Then, now and then, a
     // record whose name may begin a numeral or whose list ends in a sign,
     // and more records, plain.
-    const Simd width = GetParam();
-    if (width > best_simd())
-        GTEST_SKIP() << "this processor has no " << width_name(width);
+    const Simd simd = GetParam();
+    if (simd > best_simd())
+        GTEST_SKIP() << "this processor has no " << simd_name(simd);
     std::size_t plain = 0, records = 0, i = 0;
     std::string more;
     for (int k = 0; k < 8; ++k)
@@ -321,7 +387,7 @@ TEST_P(ReadNextTest, ReadsWhatTheGeneralReadingReadsAtEveryPlaceInABuffer)
         // A wide reading looks at 64 bytes and more at once: in the large
         // buffer, with records enough after the one tested for that.
         for (const std::size_t chunk : {std::size_t{96}, std::size_t{4096}}) {
-            if (chunk == 4096 && width == Simd::none)
+            if (chunk == 4096 && simd == Simd::none)
                 continue;
             for (std::size_t offset = 0; offset < (chunk == 96 ? 96 : 64); ++offset) {
                 std::string text = "P" + std::string(offset, 'x');
@@ -330,7 +396,7 @@ TEST_P(ReadNextTest, ReadsWhatTheGeneralReadingReadsAtEveryPlaceInABuffer)
                     text += more;
                 std::size_t unused = 0;
                 const std::vector<Got> general = read_all(text, chunk, true, unused);
-                const std::vector<Got> next = read_all(text, chunk, false, plain, width);
+                const std::vector<Got> next = read_all(text, chunk, false, plain, simd);
                 ASSERT_EQ(next, general)
                     << "record " << testing::PrintToString(under_test) << " after " << offset + 1
                     << " bytes of name, in " << chunk << " bytes";
@@ -343,25 +409,26 @@ TEST_P(ReadNextTest, ReadsWhatTheGeneralReadingReadsAtEveryPlaceInABuffer)
     EXPECT_LT(plain, records);
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, ReadNextTest,
+INSTANTIATE_TEST_SUITE_P(Levels, ReadNextTest,
                          testing::Values(Simd::none, Simd::avx2, Simd::avx512),
-                         [](const testing::TestParamInfo<Simd>& w) { return width_name(w.param); });
+                         [](const testing::TestParamInfo<Simd>& l) { return simd_name(l.param); });
 
-TEST(ReadNextTest, SaysWhichWidthsItCannotTest)
+TEST(ReadNextTest, SaysWhichLevelsItCannotTest)
 {
-    for (const Simd w : widths(false))
-        std::cout << "reader_test: this processor has no " << width_name(w) << ": not tested\n";
-    EXPECT_FALSE(widths(true).empty());
+    for (const Simd simd : levels(false))
+        std::cout << "reader_test: this processor has no " << simd_name(simd) << ": not tested\n";
+    EXPECT_FALSE(levels(true).empty());
 }
 
 TEST(ReadNextTest, NamesTheRecordThatCannotBeRead)
 {
     std::istringstream is("Ann 50 60 70\nBob 1 2 3\nCid x 1 2\n");
     Text_position at;
+    Stop_evidence why;
     Student_info s;
     Plain_records r;
     std::vector<Next> got;
-    for (Next n; (n = read_next(is, r, s, at, best_simd())) != Next::none;)
+    for (Next n; (n = read_next(is, r, fields_of(s), at, why, best_simd())) != Next::none;)
         got.push_back(n);
     EXPECT_EQ(got, (std::vector<Next>{Next::plain, Next::record}));
     EXPECT_EQ(s.name, "Cid");
@@ -370,8 +437,8 @@ TEST(ReadNextTest, NamesTheRecordThatCannotBeRead)
 
     std::istringstream blank("Ann 50 60 70\n  \n");
     Student_info t{"old", 0, 0, {}};
-    EXPECT_EQ(read_next(blank, r, t, at, best_simd()), Next::record);
-    EXPECT_EQ(read_next(blank, r, t, at, best_simd()), Next::none);
+    EXPECT_EQ(read_next(blank, r, fields_of(t), at, why, best_simd()), Next::record);
+    EXPECT_EQ(read_next(blank, r, fields_of(t), at, why, best_simd()), Next::none);
     EXPECT_EQ(t.name, "");
 }
 

@@ -407,31 +407,31 @@ private:
 };
 
 // The run over text shown chunk bytes at a time (0: one at a time), its
-// plain records read at the width given.
-Outcome program_run(const std::string& text, std::size_t chunk, Simd width)
+// plain records read at level simd.
+Outcome program_run(const std::string& text, std::size_t chunk, Simd simd)
 {
     Chunked_buffer buffer(text, chunk);
     std::istream in(&buffer);
     std::ostringstream out, err;
-    const int status = run(in, out, err, width);
+    const int status = run(in, out, err, simd);
     return Outcome{out.str(), err.str(), status};
 }
 
-// The run at every width the processor has reads plain records at.
+// The run at every level the processor has.
 class ReferenceRunTest : public testing::TestWithParam<Simd> {};
 
 TEST_P(ReferenceRunTest, WritesWhatThePlainWayWritesOnRandomClasses)
 {
-    const Simd width = GetParam();
-    if (width > best_simd())
-        GTEST_SKIP() << "this processor has no " << width_name(width);
+    const Simd simd = GetParam();
+    if (simd > best_simd())
+        GTEST_SKIP() << "this processor has no " << simd_name(simd);
     Random_class random(2026);
     for (int round = 0; round < 400; ++round) {
         const std::string text =
             random.make(1 + static_cast<std::size_t>(round % 60), round % 101, round % 3 == 0);
         const Outcome want = reference_run(text);
         const std::size_t chunk = round % 4 == 0 ? 0 : static_cast<std::size_t>(round % 97) * 8;
-        const Outcome got = program_run(text, round % 2 == 0 ? chunk : 1 << 20, width);
+        const Outcome got = program_run(text, round % 2 == 0 ? chunk : 1 << 20, simd);
         ASSERT_EQ(got.out, want.out) << "round " << round << ":\n" << text;
         ASSERT_EQ(got.err, want.err) << "round " << round << ":\n" << text;
         ASSERT_EQ(got.status, want.status) << "round " << round << ":\n" << text;
@@ -442,21 +442,21 @@ TEST_P(ReferenceRunTest, WritesWhatThePlainWayWritesOnManyFailingStudents)
 {
     // More failing students whose names share a first byte than the sort
     // takes through its room: it splits them in place first.
-    const Simd width = GetParam();
-    if (width > best_simd())
-        GTEST_SKIP() << "this processor has no " << width_name(width);
+    const Simd simd = GetParam();
+    if (simd > best_simd())
+        GTEST_SKIP() << "this processor has no " << simd_name(simd);
     Random_class random(7);
     const std::string text = random.make(70000, 100, false, "S");
     const Outcome want = reference_run(text);
-    const Outcome got = program_run(text, 1 << 16, width);
+    const Outcome got = program_run(text, 1 << 16, simd);
     EXPECT_EQ(got.status, want.status);
     EXPECT_EQ(got.err, want.err);
     EXPECT_TRUE(got.out == want.out) << "the reports differ";
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, ReferenceRunTest,
+INSTANTIATE_TEST_SUITE_P(Levels, ReferenceRunTest,
                          testing::Values(Simd::none, Simd::avx2, Simd::avx512),
-                         [](const testing::TestParamInfo<Simd>& w) { return width_name(w.param); });
+                         [](const testing::TestParamInfo<Simd>& l) { return simd_name(l.param); });
 
 }  // namespace
 

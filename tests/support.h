@@ -19,6 +19,8 @@
 #include <string>
 #include <utility>
 
+#include "Student_info.h"
+#include "plain/kernels.h"
 #include "reader.h"
 #include "scanner.h"
 
@@ -93,10 +95,28 @@ private:
     std::size_t shown_ = 0;  // the bytes shown so far, in the get area or before it
 };
 
-// The name of a width plain records are read at, for a test's name.
-inline const char* width_name(Simd w)
+// The name of a level plain records are read at, for a test's name.
+inline const char* simd_name(Simd simd)
 {
-    return w == Simd::none ? "none" : w == Simd::avx2 ? "avx2" : "avx512";
+    return simd == Simd::none ? "none" : simd == Simd::avx2 ? "avx2" : "avx512";
+}
+
+// The fields of s, as the reader fills them.
+inline Record_fields fields_of(Student_info& s)
+{
+    return Record_fields{s.name, s.midterm, s.final, s.homework};
+}
+
+// The reader's kernel of level simd, which reads plain records where they
+// lie (plain/kernels.h).
+using Plain_kernel = std::size_t (*)(const plain_internal::Buffered&, Plain_record*, std::size_t,
+                                     const char*&);
+
+inline Plain_kernel kernel_of(Simd simd)
+{
+    return simd == Simd::none   ? plain_internal::read_by_byte
+           : simd == Simd::avx2 ? plain_internal::read_avx2
+                                : plain_internal::read_avx512;
 }
 
 // Returns what, with every character but letters and digits made '_': a
