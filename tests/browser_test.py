@@ -14,12 +14,12 @@
 # Usage: tests/browser_test.py PAGE-DIR NATIVE-BUILD-DIR WORK-DIR
 #            [--engines chromium,webkit,firefox] [FILE...]
 #   FILE: the class files to try, by name, "exports" for the
-#         spreadsheets' exports, "faults" for the page's own failures,
-#         its policy and the faults of tests/browser_faults.py, or
-#         "policy" for the policy alone (all of them, and the rest, by
+#         spreadsheets' exports and the sheets of tests/sheets/, "view"
+#         for the import view's own checks, "faults" for the page's own
+#         failures, its policy and the faults of tests/browser_faults.py,
+#         or "policy" for the policy alone (all of them, and the rest, by
 #         default)
 import argparse
-import base64
 import functools
 import http.server
 import os
@@ -33,6 +33,7 @@ sys.dont_write_bytecode = True
 from browsers import ENGINES, Chromium, wait_for_end  # noqa: E402
 from browser_overview import Overview, check_views  # noqa: E402
 from browser_faults import check_faults, check_policy  # noqa: E402
+import browser_sheets  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -97,78 +98,6 @@ PAGE_FAILURES = {
                    "The program could not run"),
 }
 
-# Spreadsheets' exports, each read by the import view: its file's name and
-# bytes, the choices made in the view ({id: value} for the selects, and
-# the rows whose box is cleared) and the class file it must give; None for
-# a class file that gets no offer.
-EXPORTS = {
-    "libreoffice": ("grades.csv",
-                    b'"Name","Midterm","Final","HW1","HW2","HW3"\n"Lee, Ann",50,60,70,80,90\n'
-                    b'"Ray, Bo",40,50,60,55,45\n"Cid",90,80,70,85,75\n', {}, [],
-                    b"Lee,_Ann 50 60 70 80 90\nRay,_Bo 40 50 60 55 45\nCid 90 80 70 85 75\n"),
-    "excel": ("grades.csv",
-              b"\xef\xbb\xbfName;Midterm;Final;HW1;HW2\r\nAnn Lee;50,5;60;70,25;80\r\nBob;40;50;40;55\r\n"
-              b"Cy;30,75;45;20;10\r\n", {}, [],
-              b"Ann_Lee 50.5 60 70.25 80\nBob 40 50 40 55\nCy 30.75 45 20 10\n"),
-    "google": ("grades.tsv", b"Name\tMidterm\tFinal\tHomework 1\tHomework 2\r\nAnn\t50\t60\t70\t80\r\n"
-               b"Bob\t40\t50\t60\t55", {}, [], b"Ann 50 60 70 80\nBob 40 50 60 55\n"),
-    "gradebook": ("gradebook.csv",
-                  b"Student ID,First Name,Last Name,Email,Section,Midterm Exam,Final Exam,HW 1,HW 2,HW 3\n"
-                  b"Points Possible,,,,,100,100,10,10,10\n"
-                  b"1001,Ann,Lee,ann@school.example,A,50,60,7,8,9\n1002,Bo,Ray,bo@school.example,B,40,50,6,5,4\n",
-                  {}, [2], b"Ann_Lee 50 60 7 8 9\nBo_Ray 40 50 6 5 4\n"),
-    "blanks": ("blanks.csv", b"Name,Mid,Final,HW1,HW2\nAnn,,60,70,80\nBob,40,50,,55\nCid,30,40,50,60\n",
-               {}, [], b"Bob 40 50 55\nCid 30 40 50 60\n"),
-    "blanks-as-zero": ("blanks.csv", b"Name,Mid,Final,HW1,HW2\nAnn,,60,70,80\nBob,40,50,,55\nCid,30,40,50,60\n",
-                       {"blank-exam": "zero", "blank-homework": "zero"}, [],
-                       b"Ann 0 60 70 80\nBob 40 50 0 55\nCid 30 40 50 60\n"),
-    "not-a-number": ("absent.csv", b"Name,Mid,Final,HW1\nAnn,50,abs,70\nBob,40,50,60\n", {}, [],
-                     b"Bob 40 50 60\n"),
-    "not-a-number-as-zero": ("absent.csv", b"Name,Mid,Final,HW1\nAnn,50,abs,70\nBob,40,50,60\n",
-                             {"not-number": "zero"}, [], b"Ann 50 0 70\nBob 40 50 60\n"),
-    "no-heading": ("grades.csv", b"Ann,50,60,70\nBob,40,50,60\n", {}, [], b"Ann 50 60 70\nBob 40 50 60\n"),
-    "tabs-in-a-class-file": ("class.txt", b"Ann Lee\t50\t60\t70\nBo Ray\t40\t50\t60\n", {}, [],
-                             b"Ann_Lee 50 60 70\nBo_Ray 40 50 60\n"),
-    "class-file": ("students.txt", None, {}, [], None),
-}
-
-# Opens the import view where the page offers it; says whether it did.
-OPEN_IMPORT = """
-const row = document.getElementById("import-offer-row");
-for (let i = 0; i < 100 && row.hidden; ++i) await new Promise((r) => setTimeout(r, 20));
-if (row.hidden) return false;
-document.getElementById("import-offer").click();
-const view = document.getElementById("import");
-for (let i = 0; i < 250 && view.hidden; ++i) await new Promise((r) => setTimeout(r, 20));
-return !view.hidden;
-"""
-
-# Makes the choices args[0] ({id: value}) and clears the boxes of the rows
-# args[1]; returns the class file's bytes, in base64, and what the view
-# says of it.
-CHOOSE_AND_SAVE = """
-for (const [id, value] of Object.entries(args[0])) {
-    const select = document.getElementById(id);
-    select.value = value;
-    select.dispatchEvent(new Event("change"));
-}
-for (const row of args[1]) document.getElementById("row-" + row).click();
-const blob = window.failsTestBlobs.get(document.getElementById("save-class").href);
-const bytes = new Uint8Array(await blob.arrayBuffer());
-return {
-    saved: btoa(String.fromCharCode.apply(null, bytes)),
-    summary: document.getElementById("class-summary").textContent,
-    list: [...document.querySelectorAll("#import-list li")].map((li) => li.textContent),
-};
-"""
-
-# Where the result of "Make the report" is: the element with the focus,
-# and whether the status lies in the screen.
-RESULT_IN_VIEW = """
-const box = document.getElementById("status").getBoundingClientRect();
-return { focused: document.activeElement && document.activeElement.id,
-         in_view: box.top >= 0 && box.bottom <= innerHeight, box: [box.top, box.bottom, innerHeight, scrollY] };
-"""
 
 # Every address the page or its worker fetched, but the page's own.
 RESOURCES = """
@@ -245,56 +174,6 @@ def run_failures(engine, where, url, big, work, results):
     engine.open(url)
 
 
-def run_exports(engine, where, native, work, results, after=None):
-    """Each export through the import view: the class file it gives, and the
-    report the page makes of it, the native program's; after(name), if
-    given, once the view is open. The Excel export's view is saved as a
-    screenshot."""
-    for name, (file_name, data, choices, cleared, want) in EXPORTS.items():
-        what = "export %s from %s in %s" % (name, where, engine.name)
-        folder = os.path.join(work, "exports", name)
-        os.makedirs(folder, exist_ok=True)
-        path = os.path.join(folder, file_name)
-        if data is None:
-            shutil.copy(os.path.join(ROOT, "examples", "students.txt"), path)
-        else:
-            with open(path, "wb") as f:
-                f.write(data)
-        engine.choose(path)
-        wait_for_end(engine, 60)
-        offered = engine.script(OPEN_IMPORT)
-        if want is None:
-            results.check(what, ["the page offered to read it as a spreadsheet export"] if offered else [],
-                          ": no offer")
-            continue
-        if not offered:
-            results.check(what, ["no offer to read it as a spreadsheet export"])
-            continue
-        view = engine.script(CHOOSE_AND_SAVE, choices, cleared)
-        saved = base64.b64decode(view["saved"])
-        if after is not None:
-            after("the import view of " + name)
-        if name == "excel" and where == "file":
-            engine.script("document.getElementById('import').scrollIntoView();")
-            engine.screenshot(os.path.join(work, "page-import-%s.png" % engine.name))
-        engine.script("document.getElementById('make-report').click();")
-        state = wait_for_end(engine, 60)
-        report = engine.saved() if state and state["exit"] is not None else None
-        done = subprocess.run([native + "/fails"], input=want, capture_output=True)
-        problems = []
-        if saved != want:
-            problems.append("class file %r, expected %r" % (saved, want))
-        if state is None or state["exit"] is None or int(state["exit"]) != done.returncode:
-            problems.append("status %s, expected %d" % (state and state["exit"], done.returncode))
-        if report != done.stdout:
-            problems.append("report %r, expected %r" % (report, done.stdout))
-        result = engine.script(RESULT_IN_VIEW)
-        if result["focused"] != "status" or not result["in_view"]:
-            problems.append("after Make the report, the focus on %r, the status %s" % (
-                result["focused"], "in view" if result["in_view"] else "out of view %r" % result["box"]))
-        results.check(what, problems, ": %s %s" % (view["summary"], " ".join(view["list"])))
-
-
 def run_outside(engine, served, results):
     """The page and its worker fetched nothing but the page's own files."""
     outside = [u for u in engine.script(RESOURCES)
@@ -324,7 +203,36 @@ def axe_source():
         return f.read()
 
 
+# The page's dark colours put on its root, as engines that emulate no
+# colour scheme can show them; args[0] false takes them off again.
+DARK_COLOURS = """
+const root = document.documentElement;
+if (!args[0]) {
+    root.removeAttribute("style");
+    return;
+}
+for (const sheet of document.styleSheets)
+    for (const rule of sheet.cssRules)
+        if (rule.media && rule.media.mediaText.includes("prefers-color-scheme: dark"))
+            for (const inner of rule.cssRules)
+                if (inner.selectorText === ":root")
+                    for (const name of inner.style) root.style.setProperty(name, inner.style.getPropertyValue(name));
+root.style.colorScheme = "dark";
+"""
+
+
 def check_axe(engine, when, results, axe):
+    """axe-core's violations in the light and the dark scheme: in Chromium
+    as it emulates each; elsewhere in the engine's own (light) scheme, and
+    with the page's dark colours put on its root."""
+    if not isinstance(engine, Chromium):
+        for dark in (False, True):
+            engine.script(DARK_COLOURS, dark)
+            found = engine.script(AXE, axe)
+            results.check("%s: axe finds no violation %s, %s scheme" % (engine.name, when, "dark" if dark else "light"),
+                          found)
+        engine.script(DARK_COLOURS, False)
+        return
     for scheme in ("light", "dark"):
         engine.media(scheme)
         found = engine.script(AXE % axe)
@@ -455,7 +363,7 @@ def main():
 
     files = class_files(native)
     if options.files:
-        files = {name: files[name] for name in options.files if name not in ("exports", "faults", "policy")}
+        files = {name: files[name] for name in options.files if name not in ("exports", "view", "faults", "policy")}
     paths = {}
     for name, (data, _) in files.items():
         paths[name] = os.path.join(work, name + ".txt")
@@ -479,7 +387,8 @@ def main():
     places = (("file", "file://" + page + "/index.html"), ("http", served + "index.html"))
 
     results = Results()
-    axe = axe_source() if "chromium" in options.engines.split(",") and not options.files else None
+    view = not options.files or "view" in options.files
+    axe = axe_source() if view else None
     try:
         for name in options.engines.split(","):
             engine = ENGINES[name](work)
@@ -497,7 +406,9 @@ def main():
                     run_files(engine, where, files, paths, expected, results,
                               overview.after(engine, where, results, after))
                     if not options.files or "exports" in options.files:
-                        run_exports(engine, where, native, work, results, after)
+                        browser_sheets.run_exports(engine, where, native, work, results, after)
+                        if where == "file":
+                            browser_sheets.run_sheets(engine, native, work, results, after)
                     if not options.files or "faults" in options.files:
                         run_failures(engine, where, url, big, work, results)
                         if where == "file":
@@ -506,6 +417,9 @@ def main():
                         engine.choose(paths["unreadable"])
                         wait_for_end(engine, 60)
                         engine.screenshot(os.path.join(work, "page-%s.png" % name))
+                if view:
+                    browser_sheets.check_view(engine, places[1][1], native, work, results,
+                                              lambda when: check_axe(engine, "in " + when, results, axe))
                 run_outside(engine, served, results)
                 # Markup put in asks for what the policy refuses: after
                 # the check that the page asks the network for nothing.

@@ -311,10 +311,11 @@ function make_class(sheet, choice) {
         ++rows_below;
         if (choice.skipped.has(number)) return;
         // A lone surrogate cannot be written as UTF-8: it is written, and
-        // so listed, as the replacement character.
+        // so listed, as the replacement character. (No lookbehind: WebKit
+        // 2.38 reads none.)
         const joined = name_columns.map((c) => cells.text(i, c)).filter((p) => p !== "").join("_")
             .replace(/\s+/g, "_")
-            .replace(/[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/g, "\ufffd");
+            .replace(/[\ud800-\udbff][\udc00-\udfff]|[\ud800-\udfff]/g, (c) => (c.length === 2 ? c : "\ufffd"));
         const leave = (why) => left_out.push({ row: number, name: joined, why });
         if (joined === "") {
             leave(name_columns.length === 0 ? "no column is its name" : "its name is blank");
