@@ -228,7 +228,7 @@ def check_axe(engine, when, results, axe):
     if not isinstance(engine, Chromium):
         for dark in (False, True):
             engine.script(DARK_COLOURS, dark)
-            found = engine.script(AXE, axe)
+            found = engine.script(AXE % axe)
             results.check("%s: axe finds no violation %s, %s scheme" % (engine.name, when, "dark" if dark else "light"),
                           found)
         engine.script(DARK_COLOURS, False)
