@@ -155,6 +155,14 @@ std::size_t read_plain_records(std::istream& is, Plain_records& batch, std::uint
     return n;
 }
 
+Middle_pair_function middle_pair_at(Simd simd)
+{
+    // A failing student's median sorts the list with no branch on its
+    // length in one register; the scalar networks, one a length, cost a
+    // call that the length decides, which the processor cannot foresee.
+    return simd == Simd::avx512 ? plain_internal::middle_pair_avx512 : middle_pair;
+}
+
 std::istream& read_record(std::istream& is, Record_fields r, Text_position& at, Stop_evidence& why)
 {
     // Whether the text that the last record left begins right where its
