@@ -99,6 +99,22 @@ std::istream& read_list(std::istream& in, std::vector<double>& hw, std::uint64_t
     return in;
 }
 
+// Reads as the kernel of level simd does, where simd is a wide one;
+// otherwise reads nothing.
+std::size_t read_wide(Simd simd, const plain_internal::Buffered& text, Plain_record* out,
+                      std::size_t max, const char*& end)
+{
+    switch (simd) {
+    case Simd::avx512:
+        return plain_internal::read_avx512(text, out, max, end);
+    case Simd::avx2:
+        return plain_internal::read_avx2(text, out, max, end);
+    case Simd::none:
+        break;
+    }
+    return 0;
+}
+
 }  // namespace
 
 Simd best_simd()
@@ -132,21 +148,17 @@ std::size_t read_plain_records(std::istream& is, Plain_records& batch, std::uint
     const plain_internal::Buffered text{Get_area::begin(sb), Get_area::next(sb), Get_area::end(sb)};
     const char* end = text.next;
     const std::size_t max = std::size(batch.records);
-    std::size_t n = 0;
-    switch (simd) {
-    case Simd::avx512:
-        n = plain_internal::read_avx512(text, batch.records, max, end);
-        break;
-    case Simd::avx2:
-        n = plain_internal::read_avx2(text, batch.records, max, end);
-        break;
-    case Simd::none:
-        break;
-    }
-    // What the wide kernels leave, near the ends of the buffer or not
-    // plain enough for them, the byte-at-a-time one may still take.
-    if (n == 0)
+    std::size_t n = read_wide(simd, text, batch.records, max, end);
+    if (n == 0 && simd != Simd::none) {
+        // What a wide kernel leaves, at the start of the buffer or not
+        // plain enough for it, the byte-at-a-time one may take, a record
+        // before the wide one goes on.
+        n = plain_internal::read_by_byte(text, batch.records, 1, end);
+        if (n == 1)
+            n += read_wide(simd, {text.begin, end, text.end}, batch.records + 1, max - 1, end);
+    } else if (n == 0) {
         n = plain_internal::read_by_byte(text, batch.records, max, end);
+    }
     if (n == 0)
         return 0;
     take_buffered(is, static_cast<std::size_t>(end - text.next));
