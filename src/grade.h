@@ -43,10 +43,11 @@ bool failing(double grade);
 bool failing_grade(const Plain_record& r, double& g);
 
 // Returns S, 500 times the grade of r, a whole number, where S is at most
-// 30,000; otherwise a number above 30,000, the median's middle pair, where
-// it is needed, found by middle. Below 30,000 the student fails and the
-// grade's text is that of 2 S thousandths; at 30,000 the grade as formed
-// decides (failing_grade); above it the student passes.
+// 30,000; otherwise a number above 30,000. Below 30,000 the student fails
+// and the grade's text is that of 2 S thousandths; at 30,000 the grade as
+// formed decides (failing_grade); above it the student passes. The
+// median's middle pair, where it is needed, is found by middle, which
+// returns what middle_pair returns.
 std::uint64_t scaled_grade(const Plain_record& r, Middle_pair_function middle = middle_pair);
 
 // Returns fgrade(s), storing grade(s) in g when it is true. Throws as grade
