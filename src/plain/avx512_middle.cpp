@@ -39,8 +39,9 @@ constexpr __mmask16 greater_lanes(unsigned k, unsigned j)
 template <unsigned K, unsigned J>
 FAILS_TARGET_AVX512 inline __m512i bitonic_step(__m512i v)
 {
-    // The partners lie within 128 bits for 1 and 2, in the next block of
-    // 128 bits for 4 and 8: shuffles that cross no more than that.
+    // The partners lie within 128 bits for 1 and 2, whole blocks of 128
+    // bits away for 4 and 8: shuffles within blocks or of blocks, which
+    // cost less than a permutation of any lanes.
     __m512i w;
     if constexpr (J == 1)
         w = _mm512_shuffle_epi32(v, _MM_PERM_CDAB);
