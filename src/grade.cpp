@@ -135,7 +135,7 @@ bool failing_grade(const Plain_record& r, double& g)
     return failing(g);
 }
 
-std::uint64_t scaled_grade(const Plain_record& r)
+std::uint64_t scaled_grade(const Plain_record& r, Middle_pair_function middle)
 {
     // The median is at least the lowest grade, which decides most records
     // without one.
@@ -143,9 +143,8 @@ std::uint64_t scaled_grade(const Plain_record& r)
     const std::uint64_t at_least = both + 2 * std::uint64_t{r.lowest_homework};
     if (at_least > 30000)
         return at_least;
-    const std::pair<std::uint32_t, std::uint32_t> middle =
-        middle_pair(r.hundredths + 2, r.homework_count);
-    return both + middle.first + middle.second;
+    const std::pair<std::uint32_t, std::uint32_t> pair = middle(r.hundredths + 2, r.homework_count);
+    return both + pair.first + pair.second;
 }
 
 }  // namespace fails

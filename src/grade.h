@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Student_info.h"
+#include "median.h"
 #include "plain_record.h"
 
 namespace fails {
@@ -44,8 +45,10 @@ bool failing_grade(const Plain_record& r, double& g);
 // Returns S, 500 times the grade of r, a whole number, where S is at most
 // 30,000; otherwise a number above 30,000. Below 30,000 the student fails
 // and the grade's text is that of 2 S thousandths; at 30,000 the grade as
-// formed decides (failing_grade); above it the student passes.
-std::uint64_t scaled_grade(const Plain_record& r);
+// formed decides (failing_grade); above it the student passes. The
+// median's middle pair, where it is needed, is found by middle, which
+// returns what middle_pair returns.
+std::uint64_t scaled_grade(const Plain_record& r, Middle_pair_function middle = middle_pair);
 
 // Returns fgrade(s), storing grade(s) in g when it is true. Throws as grade
 // does.

@@ -27,6 +27,10 @@ double median_of(const std::vector<double>& vec);
 // ascending order: the same value twice for an odd n.
 std::pair<std::uint32_t, std::uint32_t> middle_pair(const std::uint32_t* v, std::size_t n);
 
+// A function that returns middle_pair(v, n), as middle_pair itself does.
+using Middle_pair_function = std::pair<std::uint32_t, std::uint32_t> (*)(const std::uint32_t* v,
+                                                                         std::size_t n);
+
 }  // namespace fails
 
 #endif

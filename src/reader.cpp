@@ -167,6 +167,22 @@ std::size_t read_plain_records(std::istream& is, Plain_records& batch, std::uint
     return n;
 }
 
+Middle_pair_function middle_pair_at(Simd simd)
+{
+    // A failing student's median sorts the list with no branch on its
+    // length in one register or two; the scalar networks, one a length, cost a
+    // call that the length decides, which the processor cannot foresee.
+    switch (simd) {
+    case Simd::avx512:
+        return plain_internal::middle_pair_avx512;
+    case Simd::avx2:
+        return plain_internal::middle_pair_avx2;
+    case Simd::none:
+        break;
+    }
+    return middle_pair;
+}
+
 std::istream& read_record(std::istream& is, Record_fields r, Text_position& at, Stop_evidence& why)
 {
     // Whether the text that the last record left begins right where its

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "attributes.h"
+#include "median.h"
 #include "plain_record.h"
 
 namespace fails {
@@ -87,6 +88,11 @@ std::istream& read_homework(std::istream& in, std::vector<double>& hw, std::uint
 // consume it (up to the next name), and adds a line to line.
 std::size_t read_plain_records(std::istream& is, Plain_records& batch, std::uint64_t& line,
                                Simd simd);
+
+// Returns the function that finds the middle pair of a plain record's
+// homework grades (median.h) at level simd, which the processor must have:
+// middle_pair itself, but where a kernel of that level finds it faster.
+Middle_pair_function middle_pair_at(Simd simd);
 
 }  // namespace fails
 

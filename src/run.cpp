@@ -115,6 +115,7 @@ Reading read_class(std::istream& in, Simd simd, Sink& sink)
     const Record_fields fields{s.name, s.midterm, s.final, s.homework};
     Text_position at;
     Stop_evidence why;
+    const Middle_pair_function middle = middle_pair_at(simd);
     bool first = true;
     for (;;) {
         Next got;
@@ -127,7 +128,7 @@ Reading read_class(std::istream& in, Simd simd, Sink& sink)
                 continue;
             for (std::size_t i = 0; i < plain.count; ++i) {
                 const Plain_record& record = plain.records[i];
-                const std::uint64_t scaled = scaled_grade(record);
+                const std::uint64_t scaled = scaled_grade(record, middle);
                 double g;
                 if (scaled < pass_scaled)
                     add_thousandths_line(

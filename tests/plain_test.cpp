@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Tests of the reader's kernels on their own: the shape of a record, from
-// marks made a byte at a time, on every platform; and each kernel that the
+// marks made a byte at a time, on every platform; each kernel that the
 // processor has, on plain records of every layout in a block of 64 bytes
-// and on others, against the values they were written from.
+// and on others, against the values they were written from; and the
+// middle pair of each level against the plain one.
 
 #include "plain/kernels.h"
 
@@ -227,6 +228,35 @@ TEST_P(PlainKernelTest, ReadsRecordsOfEveryLayoutAsTheyWereWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, PlainKernelTest,
+                         testing::Values(Simd::none, Simd::avx2, Simd::avx512),
+                         [](const testing::TestParamInfo<Simd>& l) { return simd_name(l.param); });
+
+class MiddlePairAtTest : public testing::TestWithParam<Simd> {};
+
+TEST_P(MiddlePairAtTest, GivesWhatMiddlePairGivesOnListsOfEveryLength)
+{
+    // Lists of 1 to 20 grades, past the 16 a register holds: of few
+    // distinct values, so that ties sit at the middle, of any grade a
+    // plain record holds, and of the greatest values, which a list's
+    // lanes past its end are made.
+    const Simd simd = GetParam();
+    if (simd > best_simd())
+        GTEST_SKIP() << "this processor has no " << simd_name(simd);
+    const Middle_pair_function middle = middle_pair_at(simd);
+    std::mt19937 rng(40);
+    for (std::size_t n = 1; n <= 20; ++n) {
+        for (int round = 0; round < 60; ++round) {
+            std::vector<std::uint32_t> v(n + 1, 7);
+            for (std::size_t i = 0; i < n; ++i)
+                v[i] = round % 3 == 0   ? static_cast<std::uint32_t>(rng() % 4)
+                       : round % 3 == 1 ? static_cast<std::uint32_t>(rng() % 100000000)
+                                        : UINT32_MAX - static_cast<std::uint32_t>(rng() % 3);
+            ASSERT_EQ(middle(v.data(), n), middle_pair(v.data(), n)) << "length " << n;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, MiddlePairAtTest,
                          testing::Values(Simd::none, Simd::avx2, Simd::avx512),
                          [](const testing::TestParamInfo<Simd>& l) { return simd_name(l.param); });
 

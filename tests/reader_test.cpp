@@ -413,6 +413,32 @@ INSTANTIATE_TEST_SUITE_P(Levels, ReadNextTest,
                          testing::Values(Simd::none, Simd::avx2, Simd::avx512),
                          [](const testing::TestParamInfo<Simd>& l) { return simd_name(l.param); });
 
+TEST_P(ReadNextTest, ReadsLongRunsOfPlainRecordsAsTheGeneralReadingDoes)
+{
+    // Runs of plain records of every count of grades a wide reading takes,
+    // 3 to 16, in runs of one count and mixed, more of them in a row than
+    // a batch holds: a wide kernel may read some grades of a record after
+    // the records that follow it.
+    const Simd simd = GetParam();
+    if (simd > best_simd())
+        GTEST_SKIP() << "this processor has no " << simd_name(simd);
+    std::mt19937_64 rng(40);
+    std::string text;
+    for (int r = 0; r < 400; ++r) {
+        const std::size_t fields = r < 200 ? 3 + static_cast<std::size_t>(r / 20 % 14)
+                                           : 3 + static_cast<std::size_t>(rng() % 14);
+        text += "N" + std::to_string(r);
+        for (std::size_t i = 0; i < fields; ++i)
+            text += " " + std::to_string(rng() % 100) + (rng() % 8 == 0 ? ".5" : "");
+        text += "\n";
+    }
+    std::size_t plain = 0, unused = 0;
+    const std::vector<Got> general = read_all(text, 4096, true, unused);
+    ASSERT_EQ(read_all(text, 4096, false, plain, simd), general);
+    EXPECT_EQ(general.size(), 400U);
+    EXPECT_GT(plain, 300U);
+}
+
 TEST(ReadNextTest, SaysWhichLevelsItCannotTest)
 {
     for (const Simd simd : levels(false))

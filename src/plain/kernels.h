@@ -5,11 +5,14 @@
 // The reader's kernels: each reads the plain records that follow one
 // another in a stream's buffered characters, at one level of the
 // processor's instructions (a byte at a time, AVX2, AVX-512), over the
-// shape of a record that the wide ones share. The reader alone calls them
-// (read_plain_records), and the tests, each against the plain reading.
+// shape of a record that the wide ones share; and, with AVX2 or AVX-512,
+// find the middle pair of a record's homework grades. The reader alone
+// calls them (read_plain_records, middle_pair_at), and the tests, each
+// against the plain way.
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "plain_record.h"
 
@@ -66,6 +69,13 @@ std::size_t read_avx2(const Buffered& text, Plain_record* out, std::size_t max, 
 // AVX-512, takes nothing; the processor must have every feature of
 // FAILS_TARGET_AVX512.
 std::size_t read_avx512(const Buffered& text, Plain_record* out, std::size_t max, const char*& end);
+
+// Each returns middle_pair(v, n), the two middle values of the n values at
+// v (1 or more), with AVX2 or with AVX-512 for up to 16 of them; where the
+// build has no such level, each is middle_pair. The processor must have
+// every feature of the level's target.
+std::pair<std::uint32_t, std::uint32_t> middle_pair_avx2(const std::uint32_t* v, std::size_t n);
+std::pair<std::uint32_t, std::uint32_t> middle_pair_avx512(const std::uint32_t* v, std::size_t n);
 
 // The bytes of up to 64 of a block, from a record's start, as bits, byte i
 // the bit i: its line feeds, spaces, digits, points and bytes below '!'.
