@@ -54,13 +54,22 @@ function page_error(reason, words) {
     performance.mark("fails-status");
 }
 
-// Shows what came of a run, however it ended.
+// Shows what came of a run, however it ended; the result of a run from
+// the import view, which lies above the view, is brought into view.
 function show_end(run, result) {
     state.run = null;
-    if (result.error !== undefined) {
+    if (result.error !== undefined)
         page_error(result.error, failsWords.page_error_words(result.error, run.file.name, result.detail));
-        return;
+    else
+        show_outcome(run, result);
+    if (run.from_sheet) {
+        status.scrollIntoView({ block: "start" });
+        status.focus({ preventScroll: true });
     }
+}
+
+// Shows the program's outcome, its messages and its report.
+function show_outcome(run, result) {
     progress_row.hidden = true;
     const { outcome } = result;
     // Drawn before the report's text is set, the chart takes its width from
@@ -81,13 +90,7 @@ function show_end(run, result) {
     status.textContent = failsWords.status_words(outcome);
     status.setAttribute("data-exit-status", String(outcome.status));
     performance.mark("fails-status");
-    if (run.from_sheet) {
-        // The result of "Make the report" lies above the view it came from.
-        status.scrollIntoView({ block: "start" });
-        status.focus({ preventScroll: true });
-    } else {
-        view.after_run(run.file, outcome);
-    }
+    if (!run.from_sheet) view.after_run(run.file, outcome);
 }
 
 // Runs the program on file; a new run ends the one before it.

@@ -19,7 +19,7 @@ const pieces_ahead = 4;
 // A program that is not ready this long after it was started never will
 // be; a ready one answers within ping_seconds.
 const start_seconds = 15;
-const ping_seconds = 3;
+const ping_seconds = 1;
 // A running program says how far it has read at least every 4 MiB, but
 // sorts and writes its report without a word: it has stopped once it says
 // nothing for quiet_seconds, and a second more for each quiet_rate bytes
