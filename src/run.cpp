@@ -164,7 +164,7 @@ Reading read_class(std::istream& in, Simd simd, Sink& sink)
             }
             if (r.without_homework_count <= named_without_homework)
                 r.without_homework += message(located(at.record_line, shown_name(s.name)) +
-                                  "student has done no homework");
+                                              "student has done no homework");
         } else if (r.without_homework_count == 0) {
             double g;
             if (sink.judge(s, g))
@@ -226,8 +226,8 @@ int report(std::istream& in, std::ostream& out, std::ostream& err, Simd simd, Ru
         outcome.name = std::move(r.stopped_name);
         outcome.hint = std::move(r.hint);
     }
-    return outcome.status =
-               unreadable || r.without_homework_count != 0 || !written ? EXIT_FAILURE : EXIT_SUCCESS;
+    return outcome.status = unreadable || r.without_homework_count != 0 || !written ? EXIT_FAILURE
+                                                                                    : EXIT_SUCCESS;
 }
 
 // Runs as run does, with sink, and says what came of it in outcome.

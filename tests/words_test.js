@@ -68,12 +68,6 @@ test("page_error_words puts the page's words first, the browser's after", () => 
         assert.strictEqual(words.page_error_words(reason, name, detail), want, reason);
 });
 
-test("sheet_too_large_words says the limit in bytes", () => {
-    assert.strictEqual(words.sheet_too_large_words("big.csv", 70000000),
-                       "big.csv is larger than 64 MiB (70,000,000 bytes): the page reads sheets of up to 64 MiB " +
-                       "(67,108,864 bytes); save fewer rows, or a class file");
-});
-
 const bytes = (text) => new TextEncoder().encode(text);
 
 test("shown_report cuts each long name, with its length, before its grade", () => {

@@ -12,10 +12,6 @@
 // twice over, the file and the program's blocks.
 const largest = 2 * 1024 ** 3;
 const largest_words = "2 GiB";
-// The largest sheet the import view reads: it holds the sheet's text and
-// every cell of it at once, several times the file's size.
-const largest_sheet = 64 * 1024 ** 2;
-const largest_sheet_words = "64 MiB";
 // The report view shows this many lines; the saved report holds them all.
 const report_lines = 1000;
 // The most bytes of a message's line shown: more than any the program
@@ -100,13 +96,6 @@ function page_error_words(reason, name, detail) {
     }
 }
 
-// The words of a sheet the import view cannot hold.
-function sheet_too_large_words(name, size) {
-    return shown.shown(name) + " is larger than " + largest_sheet_words + " (" + plural(size, "byte", "bytes") +
-           "): the page reads sheets of up to " + largest_sheet_words + " (" +
-           plural(largest_sheet, "byte", "bytes") + "); save fewer rows, or a class file";
-}
-
 // A line's bytes as the page shows them: decoded (a byte that is no part
 // of UTF-8 as the replacement character), cut after at most shown_bytes
 // bytes, never inside a character, with the line's length; only what is
@@ -156,8 +145,8 @@ function shown_messages(bytes) {
 }
 
 Object.assign(exports, {
-    largest, largest_words, largest_sheet, largest_sheet_words, report_lines, plural, status_words,
-    report_cut_words, page_error_words, sheet_too_large_words, shown_line, shown_report, shown_messages,
+    largest, largest_words, report_lines, plural, status_words,
+    report_cut_words, page_error_words, shown_line, shown_report, shown_messages,
 });
 })(typeof module !== "undefined" ? module.exports : (self.failsWords = {}),
    typeof module !== "undefined" ? require("./shown.js") : self.failsShown);
