@@ -104,12 +104,13 @@ test-windows:
 	$(call configure_and_build,dev)
 	@JOBS=$(JOBS) FAILS_WERROR=$(FAILS_WERROR) tests/cross.sh build windows
 
-# The program and the whole suite, built for WebAssembly with emscripten and
-# run under node; it must write the native report.
+# The program and the whole suite, built for WebAssembly with emscripten,
+# without SIMD128 and with it, and run under node; each must write the
+# native report.
 test-wasm:
 	$(call needs,build test wasm)
 	$(call configure_and_build,dev)
-	@JOBS=$(JOBS) FAILS_WERROR=$(FAILS_WERROR) tests/cross.sh build wasm
+	@JOBS=$(JOBS) FAILS_WERROR=$(FAILS_WERROR) tests/cross.sh build wasm wasm-simd128
 
 # The page, in build-page/web/page/: the program built for a browser, with
 # a page that runs it on a class file; it opens from its folder.

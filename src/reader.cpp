@@ -109,6 +109,10 @@ std::size_t read_wide(Simd simd, const plain_internal::Buffered& text, Plain_rec
         return plain_internal::read_avx512(text, out, max, end);
     case Simd::avx2:
         return plain_internal::read_avx2(text, out, max, end);
+#if defined(__wasm_simd128__)
+    case Simd::simd128:
+        return plain_internal::read_simd128(text, out, max, end);
+#endif
     case Simd::none:
         break;
     }
@@ -131,6 +135,9 @@ Simd best_simd()
         return Simd::avx512;
     if (avx2)
         return Simd::avx2;
+#elif defined(__wasm_simd128__)
+    // An engine that cannot run SIMD128 refuses the whole module.
+    return Simd::simd128;
 #endif
     return Simd::none;
 }
@@ -177,6 +184,9 @@ Middle_pair_function middle_pair_at(Simd simd)
         return plain_internal::middle_pair_avx512;
     case Simd::avx2:
         return plain_internal::middle_pair_avx2;
+#if defined(__wasm_simd128__)
+    case Simd::simd128:
+#endif
     case Simd::none:
         break;
     }

@@ -20,11 +20,20 @@ namespace fails {
 
 // The levels of the processor's instructions that plain records can be
 // read at: a byte at a time, or 64 bytes at a time with the vector
-// instructions of AVX2 or AVX-512.
-enum class Simd { none, avx2, avx512 };
+// instructions of AVX2 or AVX-512, or, in a WebAssembly program built with
+// them (-msimd128), those of SIMD128.
+enum class Simd {
+    none,
+    avx2,
+    avx512,
+#if defined(__wasm_simd128__)
+    simd128,
+#endif
+};
 
 // Returns the widest level this processor has, up to the one the program
-// was built for (FAILS_SIMD): Simd::none but on x86-64.
+// was built for (FAILS_SIMD): Simd::none but on x86-64 and in WebAssembly
+// built with SIMD128, where the engine that compiled it has it.
 Simd best_simd();
 
 // The fields of a record that a reading fills: a Student_info's, or any

@@ -5,7 +5,8 @@
 # own WebDriver BiDi), each from the page's folder (file://) and from a
 # server on 127.0.0.1 that the test starts and stops; chooses class files
 # and checks that the saved report is the native program's bytes, with its
-# status, messages and status words; checks the page's own failures
+# status, messages and status words, whichever of its two programs the
+# engine runs (with SIMD128 where it can); checks the page's own failures
 # (data-page-error), that it asked nothing of the network, and in Chromium
 # that axe-core finds no violation in the light and the dark scheme, the
 # way by keyboard alone, the layout on a wide screen and a phone, and print;
@@ -349,6 +350,18 @@ def check_layout(engine, url, paths, work, results):
         "status", "overview", "report-part", "report"] else ["printed %s" % printed])
 
 
+# The program each engine runs: WebKit's refuses any module with SIMD128.
+PROGRAMS = {"chromium": "simd128", "webkit": "plain", "firefox": "simd128"}
+
+
+def check_program(engine, where, results):
+    """Checks that the page runs the program the engine can."""
+    program = engine.script("return document.body.dataset.program;")
+    want = PROGRAMS[engine.name]
+    results.check("the %s program from %s in %s" % (want, where, engine.name),
+                  [] if program == want else ["the page runs %r" % program])
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("page")
@@ -397,6 +410,7 @@ def main():
                 engine_axe = axe if isinstance(engine, Chromium) else None
                 for where, url in places:
                     engine.open(url)
+                    check_program(engine, where, results)
                     if engine_axe:
                         check_axe(engine, "before a run from " + where, results, engine_axe)
                     after = None

@@ -8,7 +8,8 @@
 # Usage: tests/cross.sh [--untested] NATIVE-BUILD-DIR [TARGET...]
 #   targets: armhf i386 s390x arm64 ppc64el (the default); amd64, the
 #   static native program that a release ships; windows, 64-bit Windows,
-#   run under Wine; wasm, WebAssembly, run under node; JOBS, FAILS_WERROR
+#   run under Wine; wasm, WebAssembly, run under node; wasm-simd128, the
+#   same with SIMD128; JOBS, FAILS_WERROR
 #   --untested: each platform's program built and its report compared,
 #   its suite left out (for a build whose bytes are shown to be those of
 #   one tested)
@@ -76,7 +77,7 @@ one() {
     [ -z "$run" ] || how+=(-DCMAKE_CROSSCOMPILING_EMULATOR="$run")
     [ "$t" != windows ] || prepare_wine
     # emscripten's tools find their node modules where Debian puts them.
-    [ "$t" != wasm ] || export NODE_PATH=/usr/share/nodejs
+    case $t in wasm*) export NODE_PATH=/usr/share/nodejs ;; esac
     cmake -S . -B "$dir" "${how[@]}" -DFAILS_TESTS=ON \
         -DFAILS_WERROR="${FAILS_WERROR:-OFF}" -DFAILS_GTEST_SOURCE=/usr/src/googletest &&
     if [ "$untested" = yes ]; then

@@ -142,7 +142,7 @@ class RunDistributionTest : public testing::TestWithParam<Simd> {};
 TEST_P(RunDistributionTest, GivesWhatThePlainWayGivesOnRandomClasses)
 {
     const Simd simd = GetParam();
-    if (simd > best_simd())
+    if (!has_simd(simd))
         GTEST_SKIP() << "this processor has no " << simd_name(simd);
     Random_class random(39);
     for (int round = 0; round < 200; ++round) {
@@ -167,7 +167,7 @@ TEST_P(RunDistributionTest, NamesTheFirstHundredNearTheMarkInNameOrder)
     // first 150 in rising order, so that the hundredth named and the next
     // share a name, and the next is the one added last.
     const Simd simd = GetParam();
-    if (simd > best_simd())
+    if (!has_simd(simd))
         GTEST_SKIP() << "this processor has no " << simd_name(simd);
     std::string text = "Low 10 10 10\n";
     const char* const grades[] = {" 60 60 60\n", " 61.5 61 60 62\n", "\t60.25 61 61 61\n"};
@@ -182,8 +182,7 @@ TEST_P(RunDistributionTest, NamesTheFirstHundredNearTheMarkInNameOrder)
     EXPECT_EQ(differences(got.distribution, want.distribution), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, RunDistributionTest,
-                         testing::Values(Simd::none, Simd::avx2, Simd::avx512),
+INSTANTIATE_TEST_SUITE_P(Widths, RunDistributionTest, testing::ValuesIn(every_simd()),
                          [](const testing::TestParamInfo<Simd>& s) { return simd_name(s.param); });
 
 }  // namespace

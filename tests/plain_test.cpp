@@ -186,7 +186,7 @@ TEST_P(PlainKernelTest, ReadsRecordsOfEveryLayoutAsTheyWereWritten)
     // Each kernel from every record on: it reads each as it was written, or
     // leaves it, where it is plain, only as its contract lets it.
     const Simd simd = GetParam();
-    if (simd > best_simd())
+    if (!has_simd(simd))
         GTEST_SKIP() << "this processor has no " << simd_name(simd);
     std::string text;
     const std::vector<Written> records = write_records(text, 3000);
@@ -218,7 +218,7 @@ TEST_P(PlainKernelTest, ReadsRecordsOfEveryLayoutAsTheyWereWritten)
             const Written& w = records[next];
             const bool may_leave =
                 !w.plain || (simd != Simd::none && (w.size > 64 || w.hundredths.size() > 16 ||
-                                                    (simd == Simd::avx2 && w.six_whole)));
+                                                    (simd != Simd::avx512 && w.six_whole)));
             EXPECT_TRUE(may_leave) << "record " << next << " left: " << text.substr(w.at, w.size);
         }
         taken += n;
@@ -227,8 +227,7 @@ TEST_P(PlainKernelTest, ReadsRecordsOfEveryLayoutAsTheyWereWritten)
     EXPECT_GT(taken, records.size() / 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, PlainKernelTest,
-                         testing::Values(Simd::none, Simd::avx2, Simd::avx512),
+INSTANTIATE_TEST_SUITE_P(Levels, PlainKernelTest, testing::ValuesIn(every_simd()),
                          [](const testing::TestParamInfo<Simd>& l) { return simd_name(l.param); });
 
 class MiddlePairAtTest : public testing::TestWithParam<Simd> {};
@@ -240,7 +239,7 @@ TEST_P(MiddlePairAtTest, GivesWhatMiddlePairGivesOnListsOfEveryLength)
     // plain record holds, and of the greatest values, which a list's
     // lanes past its end are made.
     const Simd simd = GetParam();
-    if (simd > best_simd())
+    if (!has_simd(simd))
         GTEST_SKIP() << "this processor has no " << simd_name(simd);
     const Middle_pair_function middle = middle_pair_at(simd);
     std::mt19937 rng(40);
@@ -256,8 +255,7 @@ TEST_P(MiddlePairAtTest, GivesWhatMiddlePairGivesOnListsOfEveryLength)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, MiddlePairAtTest,
-                         testing::Values(Simd::none, Simd::avx2, Simd::avx512),
+INSTANTIATE_TEST_SUITE_P(Levels, MiddlePairAtTest, testing::ValuesIn(every_simd()),
                          [](const testing::TestParamInfo<Simd>& l) { return simd_name(l.param); });
 
 }  // namespace

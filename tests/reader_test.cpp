@@ -39,8 +39,8 @@ bool same(double x, double y)
 // A record that the plain reader takes or leaves to the general reading,
 // with enough text after it for the plain reader to look at; and whether
 // every kernel must take it, where the wide ones may leave it (of more
-// than 64 bytes, of more than 16 grades, or, for AVX2, with a grade of 6
-// whole digits) to the byte-at-a-time one.
+// than 64 bytes, of more than 16 grades, or, for AVX2 and SIMD128, with a
+// grade of 6 whole digits) to the byte-at-a-time one.
 struct PlainCase {
     const char* what;
     std::string record;
@@ -86,7 +86,7 @@ TEST_P(ReadPlainRecordTest, ReadsWhatReadReadsOrConsumesNothing)
     // kernel in the midst of a buffer, where a wide one reads.
     const PlainCase& c = std::get<0>(GetParam());
     const Simd simd = std::get<1>(GetParam());
-    if (simd > best_simd())
+    if (!has_simd(simd))
         GTEST_SKIP() << "this processor has no " << simd_name(simd);
     const std::string text = c.record + "Zed 10 20 30 40 50 60 70\n";
     std::istringstream is(text);
@@ -173,7 +173,7 @@ const PlainCase plain_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Records, ReadPlainRecordTest,
                          testing::Combine(testing::ValuesIn(plain_cases),
-                                          testing::Values(Simd::none, Simd::avx2, Simd::avx512)),
+                                          testing::ValuesIn(every_simd())),
                          [](const testing::TestParamInfo<std::tuple<PlainCase, Simd>>& p) {
                              return case_name(std::get<0>(p.param).what) + "_" +
                                     simd_name(std::get<1>(p.param));
@@ -244,8 +244,8 @@ std::ostream& operator<<(std::ostream& os, const Got& g)
 std::vector<Simd> levels(bool had)
 {
     std::vector<Simd> found;
-    for (const Simd simd : {Simd::none, Simd::avx2, Simd::avx512})
-        if ((simd <= best_simd()) == had)
+    for (const Simd simd : every_simd())
+        if (has_simd(simd) == had)
             found.push_back(simd);
     return found;
 }
@@ -372,7 +372,7 @@ TEST_P(ReadNextTest, ReadsWhatTheGeneralReadingReadsAtEveryPlaceInABuffer)
     // record whose name may begin a numeral or whose list ends in a sign,
     // and more records, plain.
     const Simd simd = GetParam();
-    if (simd > best_simd())
+    if (!has_simd(simd))
         GTEST_SKIP() << "this processor has no " << simd_name(simd);
     std::size_t plain = 0, records = 0, i = 0;
     std::string more;
@@ -409,8 +409,7 @@ TEST_P(ReadNextTest, ReadsWhatTheGeneralReadingReadsAtEveryPlaceInABuffer)
     EXPECT_LT(plain, records);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ReadNextTest,
-                         testing::Values(Simd::none, Simd::avx2, Simd::avx512),
+INSTANTIATE_TEST_SUITE_P(Levels, ReadNextTest, testing::ValuesIn(every_simd()),
                          [](const testing::TestParamInfo<Simd>& l) { return simd_name(l.param); });
 
 TEST_P(ReadNextTest, ReadsLongRunsOfPlainRecordsAsTheGeneralReadingDoes)
@@ -420,7 +419,7 @@ TEST_P(ReadNextTest, ReadsLongRunsOfPlainRecordsAsTheGeneralReadingDoes)
     // a batch holds: a wide kernel may read some grades of a record after
     // the records that follow it.
     const Simd simd = GetParam();
-    if (simd > best_simd())
+    if (!has_simd(simd))
         GTEST_SKIP() << "this processor has no " << simd_name(simd);
     std::mt19937_64 rng(40);
     std::string text;

@@ -392,7 +392,7 @@ class ReferenceRunTest : public testing::TestWithParam<Simd> {};
 TEST_P(ReferenceRunTest, WritesWhatThePlainWayWritesOnRandomClasses)
 {
     const Simd simd = GetParam();
-    if (simd > best_simd())
+    if (!has_simd(simd))
         GTEST_SKIP() << "this processor has no " << simd_name(simd);
     Random_class random(2026);
     for (int round = 0; round < 400; ++round) {
@@ -412,7 +412,7 @@ TEST_P(ReferenceRunTest, WritesWhatThePlainWayWritesOnManyFailingStudents)
     // More failing students whose names share a first byte than the sort
     // takes through its room: it splits them in place first.
     const Simd simd = GetParam();
-    if (simd > best_simd())
+    if (!has_simd(simd))
         GTEST_SKIP() << "this processor has no " << simd_name(simd);
     Random_class random(7);
     const std::string text = random.make(70000, 100, false, "S");
@@ -423,8 +423,7 @@ TEST_P(ReferenceRunTest, WritesWhatThePlainWayWritesOnManyFailingStudents)
     EXPECT_TRUE(got.out == want.out) << "the reports differ";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ReferenceRunTest,
-                         testing::Values(Simd::none, Simd::avx2, Simd::avx512),
+INSTANTIATE_TEST_SUITE_P(Levels, ReferenceRunTest, testing::ValuesIn(every_simd()),
                          [](const testing::TestParamInfo<Simd>& l) { return simd_name(l.param); });
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <streambuf>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Student_info.h"
 #include "plain/kernels.h"
@@ -95,10 +96,41 @@ private:
     std::size_t shown_ = 0;  // the bytes shown so far, in the get area or before it
 };
 
+// Every level plain records may be read at in this build, whether the
+// processor has it or not.
+inline std::vector<Simd> every_simd()
+{
+    std::vector<Simd> levels = {Simd::none, Simd::avx2, Simd::avx512};
+#if defined(__wasm_simd128__)
+    levels.push_back(Simd::simd128);
+#endif
+    return levels;
+}
+
+// Whether this processor reads plain records at level simd: at none, at
+// the best it has, and at AVX2 where it has AVX-512.
+inline bool has_simd(Simd simd)
+{
+    const Simd best = best_simd();
+    return simd == Simd::none || simd == best || (simd == Simd::avx2 && best == Simd::avx512);
+}
+
 // The name of a level plain records are read at, for a test's name.
 inline const char* simd_name(Simd simd)
 {
-    return simd == Simd::none ? "none" : simd == Simd::avx2 ? "avx2" : "avx512";
+    switch (simd) {
+    case Simd::none:
+        return "none";
+    case Simd::avx2:
+        return "avx2";
+    case Simd::avx512:
+        return "avx512";
+#if defined(__wasm_simd128__)
+    case Simd::simd128:
+        return "simd128";
+#endif
+    }
+    return "";
 }
 
 // The fields of s, as the reader fills them.
@@ -114,9 +146,19 @@ using Plain_kernel = std::size_t (*)(const plain_internal::Buffered&, Plain_reco
 
 inline Plain_kernel kernel_of(Simd simd)
 {
-    return simd == Simd::none   ? plain_internal::read_by_byte
-           : simd == Simd::avx2 ? plain_internal::read_avx2
-                                : plain_internal::read_avx512;
+    switch (simd) {
+    case Simd::avx2:
+        return plain_internal::read_avx2;
+    case Simd::avx512:
+        return plain_internal::read_avx512;
+#if defined(__wasm_simd128__)
+    case Simd::simd128:
+        return plain_internal::read_simd128;
+#endif
+    case Simd::none:
+        break;
+    }
+    return plain_internal::read_by_byte;
 }
 
 // Returns what, with every character but letters and digits made '_': a

@@ -8,16 +8,19 @@
 declare -A triple=([amd64]=x86_64-linux-gnu [armhf]=arm-linux-gnueabihf [i386]=i686-linux-gnu
                    [s390x]=s390x-linux-gnu [arm64]=aarch64-linux-gnu
                    [ppc64el]=powerpc64le-linux-gnu [windows]=x86_64-w64-mingw32
-                   [wasm]=wasm32-unknown-emscripten)
+                   [wasm]=wasm32-unknown-emscripten [wasm-simd128]=wasm32-unknown-emscripten)
 declare -A cpu=([amd64]=x86_64 [armhf]=arm [i386]=i686 [s390x]=s390x [arm64]=aarch64
-                [ppc64el]=ppc64le [windows]=x86_64 [wasm]=wasm32)
+                [ppc64el]=ppc64le [windows]=x86_64 [wasm]=wasm32
+                [wasm-simd128]=wasm32)
 declare -A emulator=([amd64]= [armhf]=qemu-arm [i386]=qemu-i386 [s390x]=qemu-s390x
                      [arm64]=qemu-aarch64 [ppc64el]=qemu-ppc64le [windows]=tests/wine.sh
-                     [wasm]=node)
-declare -A toolchain=([windows]=cmake/mingw-w64-x86_64.cmake [wasm]=cmake/emscripten.cmake)
-declare -A suffix=([windows]=.exe [wasm]=.js)
+                     [wasm]=node [wasm-simd128]=node)
+declare -A toolchain=([windows]=cmake/mingw-w64-x86_64.cmake [wasm]=cmake/emscripten.cmake
+                      [wasm-simd128]=cmake/emscripten-simd128.cmake)
+declare -A suffix=([windows]=.exe [wasm]=.js [wasm-simd128]=.js)
 # Every Linux platform, the native one first. Windows (64-bit) and
-# WebAssembly (under node) are named on their own, as what ships of them
+# WebAssembly (under node; wasm-simd128 with SIMD128, as the page runs it
+# where the browser has it) are named on their own, as what ships of them
 # is another kind.
 platforms=(amd64 armhf i386 s390x arm64 ppc64el)
 
@@ -34,5 +37,8 @@ ship_options() {
     else
         ship+=(-DCMAKE_CXX_COMPILER="${triple[$t]}-g++" -DCMAKE_EXE_LINKER_FLAGS=-static)
     fi
-    [ "$t" = wasm ] || ship+=(-DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON)
+    case $t in
+    wasm*) ;;
+    *) ship+=(-DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON) ;;
+    esac
 }

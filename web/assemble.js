@@ -1,21 +1,32 @@
 // SPDX-License-Identifier: MIT
-// Writes the page's two scripts of the program: fails-worker.js, the
-// module's script and the worker's inside one function, failsWorker, whose
-// text the page starts as a worker; and fails-program.js, the WebAssembly
-// module's bytes in base64 as failsProgram, which the page compiles once.
-// A page opened from its folder may fetch nothing, so both are scripts.
-// Usage: node assemble.js MODULE-JS MODULE-WASM WORKER-JS PAGE-DIR
+// Writes the page's scripts of the program: fails-worker.js, the module's
+// script and the worker's inside one function, failsWorker, whose text the
+// page starts as a worker; and fails-program.js and
+// fails-program-simd128.js, the WebAssembly module's bytes in base64 as
+// failsProgram and failsProgramSimd128, of which the page compiles one.
+// The two modules are built from the same sources, one with SIMD128, and
+// so share the one script; a page opened from its folder may fetch
+// nothing, so all are scripts.
+// Usage: node assemble.js MODULE-JS MODULE-WASM SIMD128-JS SIMD128-WASM WORKER-JS PAGE-DIR
 "use strict";
 const fs = require("fs");
 const path = require("path");
 
-const [module_js, module_wasm, worker_js, page] = process.argv.slice(2);
+const [module_js, module_wasm, simd128_js, simd128_wasm, worker_js, page] = process.argv.slice(2);
+const script = fs.readFileSync(module_js, "utf8");
+if (fs.readFileSync(simd128_js, "utf8") !== script) {
+    console.error("assemble.js: " + module_js + " and " + simd128_js +
+                  " differ, and the worker holds only one of them");
+    process.exit(1);
+}
 fs.writeFileSync(path.join(page, "fails-worker.js"),
     "// SPDX-License-Identifier: MIT\n" +
     "// The program's module, built for WebAssembly, and the worker that runs it.\n" +
-    "function failsWorker() {\n" + fs.readFileSync(module_js, "utf8") + "\n" +
+    "function failsWorker() {\n" + script + "\n" +
     fs.readFileSync(worker_js, "utf8") + "}\n");
-fs.writeFileSync(path.join(page, "fails-program.js"),
+const program = (file, name, wasm, words) => fs.writeFileSync(path.join(page, file),
     "// SPDX-License-Identifier: MIT\n" +
-    "// The program, built for WebAssembly: its module's bytes in base64.\n" +
-    "const failsProgram = \"" + fs.readFileSync(module_wasm).toString("base64") + "\";\n");
+    "// The program, built for WebAssembly" + words + ": its module's bytes in base64.\n" +
+    "const " + name + " = \"" + fs.readFileSync(wasm).toString("base64") + "\";\n");
+program("fails-program.js", "failsProgram", module_wasm, "");
+program("fails-program-simd128.js", "failsProgramSimd128", simd128_wasm, " with SIMD128");

@@ -26,6 +26,9 @@ const cut = $("report-cut");
 const state = { run: null, saved_url: null };
 
 const runs = failsRun.create();
+// Which of the two programs this browser runs is part of what the page
+// is, for anyone who looks at it, as its tests do.
+document.body.dataset.program = runs.program;
 
 // The view of what comes to the page before any run: no run, no report.
 function clear() {

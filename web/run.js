@@ -30,9 +30,31 @@ const quiet_rate = 16 * 1024 ** 2;
 // A piece of the file shorter than was asked: the file changed.
 class Changed extends Error {}
 
-// The bytes of the program's module, as the build wrote them in base64.
-function program_bytes() {
-    const text = atob(failsProgram);
+// A module of one function that makes a SIMD128 vector: an engine that
+// cannot run SIMD128 refuses it, as it refuses the whole program built
+// with it.
+const simd128_probe = new Uint8Array([
+    0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00,  // the header
+    0x01, 0x05, 0x01, 0x60, 0x00, 0x01, 0x7b,        // a type: () -> v128
+    0x03, 0x02, 0x01, 0x00,                          // a function of it
+    0x0a, 0x08, 0x01, 0x06, 0x00,                    // its body:
+    0x41, 0x00, 0xfd, 0x0f, 0x0b,                    // i8x16.splat of 0
+]);
+
+// The program this browser runs: "simd128", built with SIMD128, where the
+// engine takes the probe, else "plain".
+function program_level() {
+    try {
+        return WebAssembly.validate(simd128_probe) ? "simd128" : "plain";
+    } catch {
+        return "plain";
+    }
+}
+
+// The bytes of the program's module at level, as the build wrote them in
+// base64.
+function program_bytes(level) {
+    const text = atob(level === "simd128" ? failsProgramSimd128 : failsProgram);
     const bytes = new Uint8Array(text.length);
     for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
     return bytes;
@@ -152,8 +174,9 @@ async function send_file(file, worker, run, progress) {
     return null;
 }
 
-// The runs of a page: create() compiles the program and makes the first
-// worker ready; start(file, on) starts a run on the file and returns it,
+// The runs of a page: create() compiles the program of the level this
+// browser runs (program: "simd128" or "plain") and makes the first worker
+// ready; start(file, on) starts a run on the file and returns it,
 // { file, stop() }: on.progress(fraction) as it goes, then once on.end with
 // { outcome, report, messages } (the program's outcome, and its output
 // and error as bytes) or { error, detail } (the page's failure:
@@ -161,9 +184,10 @@ async function send_file(file, worker, run, progress) {
 // "no-program" or "page", and the browser's words or the file's size).
 // stop() ends a run without a word.
 function create() {
+    const program = program_level();
     let compiled;
     try {
-        compiled = WebAssembly.compile(program_bytes());
+        compiled = WebAssembly.compile(program_bytes(program));
     } catch (e) {
         compiled = Promise.reject(e);
     }
@@ -253,7 +277,7 @@ function create() {
         heard();
     }
 
-    return { start };
+    return { start, program };
 }
 
 exports.create = create;

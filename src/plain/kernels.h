@@ -4,7 +4,8 @@
 
 // The reader's kernels: each reads the plain records that follow one
 // another in a stream's buffered characters, at one level of the
-// processor's instructions (a byte at a time, AVX2, AVX-512), over the
+// processor's instructions (a byte at a time, AVX2, AVX-512, WebAssembly's
+// SIMD128), over the
 // shape of a record that the wide ones share; and, with AVX2 or AVX-512,
 // find the middle pair of a record's homework grades. The reader alone
 // calls them (read_plain_records, middle_pair_at), and the tests, each
@@ -69,6 +70,12 @@ std::size_t read_avx2(const Buffered& text, Plain_record* out, std::size_t max, 
 // AVX-512, takes nothing; the processor must have every feature of
 // FAILS_TARGET_AVX512.
 std::size_t read_avx512(const Buffered& text, Plain_record* out, std::size_t max, const char*& end);
+
+// Reads as read_avx2 does (its records, the bytes it may read), with
+// WebAssembly's SIMD128. Where the build has no SIMD128 (-msimd128),
+// takes nothing.
+std::size_t read_simd128(const Buffered& text, Plain_record* out, std::size_t max,
+                         const char*& end);
 
 // Each returns middle_pair(v, n), the two middle values of the n values at
 // v (1 or more), with AVX2 or with AVX-512 for up to 16 of them; where the
