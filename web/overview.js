@@ -182,7 +182,9 @@ function shown_name(name) {
 function draw_chart(d, box) {
     const made = bars(d.counts);
     const width = Math.max(280, Math.floor(box.clientWidth));
-    const height = width < 500 ? 200 : 240;
+    // On a phone the chart stays short, so that the report still begins in
+    // the first screen, whatever fonts the browser draws the words above it in.
+    const height = width < 500 ? 160 : 240;
     const at = layout(made, width, height);
     box.textContent = "";
     const chart = svg("svg", { width, height, viewBox: "0 0 " + width + " " + height, role: "group",
