@@ -116,6 +116,8 @@ FAILS_TARGET_AVX512 std::size_t read_avx512(const Buffered& text, Plain_record* 
     const __m512i pair_weights = _mm512_set1_epi16(0x010A);      // 10, 1
     const __m512i four_weights = _mm512_set1_epi32(0x00010064);  // 100, 1
     const __mmask64 whole_bytes = 0x3F3F3F3F3F3F3F3FULL;
+    // The bits of a place that its compare with the start or 192 takes.
+    const __m512i place_bits = _mm512_set1_epi64(static_cast<long long>(0xFFFF7F7F7F7F7F7FULL));
     std::size_t n = 0;
     // A record's 64 bytes, and the byte after them, lie in the block.
     while (n < max && e - p > 64) {
@@ -141,8 +143,13 @@ FAILS_TARGET_AVX512 std::size_t read_avx512(const Buffered& text, Plain_record* 
         for (int half = 0; half < 2; ++half) {
             const __m512i anchor =
                 _mm512_permutexvar_epi8(half == 0 ? anchor_lanes_low : anchor_lanes_high, bounds);
-            const __m512i first =
-                _mm512_permutexvar_epi8(half == 0 ? start_lanes_low : start_lanes_high, bounds);
+            // Each whole place's start; 192 for the decimals, which only a
+            // point's anchor reaches.
+            const __m512i first = _mm512_mask_permutexvar_epi8(
+                _mm512_set1_epi8(-64),
+                whole_bytes,
+                half == 0 ? start_lanes_low : start_lanes_high,
+                bounds);
             // The permutation takes a place's low 6 bits alone. In their low
             // 7 bits the whole part's places are the bytes' own 64 on, as the
             // start's is; the decimals' places are 192 and more after a point
@@ -151,15 +158,11 @@ FAILS_TARGET_AVX512 std::size_t read_avx512(const Buffered& text, Plain_record* 
             const __m512i at = _mm512_add_epi8(anchor, offsets);
             const __m512i bytes = _mm512_permutexvar_epi8(at, x);
             const __m512i d = _mm512_sub_epi8(bytes, _mm512_set1_epi8('0'));
-            const __mmask64 whole =
-                _mm512_mask_cmpge_epu8_mask(whole_bytes,
-                                            _mm512_and_si512(at, _mm512_set1_epi8(0x7F)),
-                                            first);
-            const __mmask64 decimals = _mm512_mask_cmplt_epu8_mask(
-                _mm512_mask_cmpge_epu8_mask(~whole_bytes, at, _mm512_set1_epi8(-64)),
+            const __mmask64 keep = _mm512_mask_cmplt_epu8_mask(
+                _mm512_cmpge_epu8_mask(_mm512_and_si512(at, place_bits), first),
                 d,
                 _mm512_set1_epi8(10));
-            const __m512i digit_values = _mm512_maskz_mov_epi8(whole | decimals, d);
+            const __m512i digit_values = _mm512_maskz_mov_epi8(keep, d);
             const __m512i pairs = _mm512_maddubs_epi16(digit_values, pair_weights);
             const __m512i fours = _mm512_madd_epi16(pairs, four_weights);
             four_halves[half] = fours;
