@@ -45,8 +45,6 @@ FAILS_TARGET_AVX2 inline __m256i avx2_grade_texts(const char* p, std::uint64_t& 
 FAILS_TARGET_AVX2 inline __m256i avx2_grade_halves(__m256i text)
 {
     const __m256i whole_places = _mm256_set1_epi64x(0x000000FFFFFFFFFFLL);
-    const __m256i decimal_places =
-        _mm256_set1_epi64x(static_cast<long long>(0xFFFF000000000000ULL));
     const __m256i d = _mm256_sub_epi8(text, _mm256_set1_epi8('0'));
     const __m256i digits = _mm256_cmpeq_epi8(_mm256_min_epu8(d, _mm256_set1_epi8(9)), d);
     // Each whole place at or before one that holds no digit is dropped:
@@ -55,12 +53,17 @@ FAILS_TARGET_AVX2 inline __m256i avx2_grade_halves(__m256i text)
     __m256i dropped = _mm256_andnot_si256(digits, whole_places);
     dropped = _mm256_or_si256(dropped, _mm256_srli_epi64(dropped, 8));
     dropped = _mm256_or_si256(dropped, _mm256_srli_epi64(dropped, 16));
-    const __m256i point = _mm256_cmpeq_epi8(text, _mm256_set1_epi8('.'));
-    const __m256i after_point =
-        _mm256_or_si256(_mm256_slli_epi64(point, 8), _mm256_slli_epi64(point, 16));
-    const __m256i keep =
-        _mm256_or_si256(_mm256_andnot_si256(dropped, whole_places),
-                        _mm256_and_si256(_mm256_and_si256(after_point, digits), decimal_places));
+    // Each lane's anchor, its place 5, in its two decimal places, and
+    // nothing in the others: whether the grade has a point.
+    const __m256i anchor_twice =
+        _mm256_shuffle_epi8(text,
+                            _mm256_set_epi64x(static_cast<long long>(0x0D0D808080808080ULL),
+                                              static_cast<long long>(0x0505808080808080ULL),
+                                              static_cast<long long>(0x0D0D808080808080ULL),
+                                              static_cast<long long>(0x0505808080808080ULL)));
+    const __m256i after_point = _mm256_cmpeq_epi8(anchor_twice, _mm256_set1_epi8('.'));
+    const __m256i keep = _mm256_or_si256(_mm256_andnot_si256(dropped, whole_places),
+                                         _mm256_and_si256(after_point, digits));
     const __m256i values = _mm256_and_si256(d, keep);
     // Places 10^6 to 10^3 in the first number, 10^2 to 10^0 in the second.
     const __m256i pairs = _mm256_maddubs_epi16(
@@ -131,12 +134,12 @@ FAILS_TARGET_AVX2 std::size_t read_avx2(const Buffered& text, Plain_record* out,
                 const auto mask = [](__m256i v) FAILS_TARGET_AVX2 {
                     return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(v))};
                 };
-                const __m256i d = _mm256_sub_epi8(b, _mm256_set1_epi8('0'));
+                // The digits, moved to the 10 least signed bytes.
+                const __m256i d = _mm256_add_epi8(b, _mm256_set1_epi8(128 - '0'));
                 const int shift = 32 * half;
                 m.feeds |= mask(_mm256_cmpeq_epi8(b, _mm256_set1_epi8('\n'))) << shift;
                 m.spaces |= mask(_mm256_cmpeq_epi8(b, _mm256_set1_epi8(' '))) << shift;
-                m.digits |= mask(_mm256_cmpeq_epi8(_mm256_min_epu8(d, _mm256_set1_epi8(9)), d))
-                            << shift;
+                m.digits |= mask(_mm256_cmpgt_epi8(_mm256_set1_epi8(-128 + 10), d)) << shift;
                 m.points |= mask(_mm256_cmpeq_epi8(b, _mm256_set1_epi8('.'))) << shift;
                 m.low |= (~mask(_mm256_cmpeq_epi8(_mm256_max_epu8(b, _mm256_set1_epi8('!')), b)) &
                           0xFFFFFFFFU)

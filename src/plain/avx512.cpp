@@ -94,19 +94,30 @@ FAILS_TARGET_AVX512 std::size_t read_avx512(const Buffered& text, Plain_record* 
                                          2,
                                          1,
                                          0);
-    // The lane of each byte, for the fields 0 to 7 and 8 to 15.
-    const __m512i lanes_low = _mm512_set_epi64(0x0707070707070707LL,
-                                               0x0606060606060606LL,
-                                               0x0505050505050505LL,
-                                               0x0404040404040404LL,
-                                               0x0303030303030303LL,
-                                               0x0202020202020202LL,
-                                               0x0101010101010101LL,
-                                               0);
-    const __m512i lanes_high = _mm512_add_epi8(lanes_low, _mm512_set1_epi8(8));
+    // Each byte's place, 64 on (so that the 6 places before it stay
+    // positive), and 128 more where the byte is a point: a grade's anchor
+    // then says whether the grade has decimals.
+    const __m512i place = _mm512_add_epi8(iota, _mm512_set1_epi8(64));
+    const __m512i point_place = _mm512_add_epi8(iota, _mm512_set1_epi8(-64));
+    // Where, in the list of the fields' starts and anchors in turn, each
+    // byte's lane finds its field's anchor and its start: the fields 0 to 7,
+    // then 8 to 15.
+    const __m512i anchor_lanes_low = _mm512_set_epi64(0x0F0F0F0F0F0F0F0FLL,
+                                                      0x0D0D0D0D0D0D0D0DLL,
+                                                      0x0B0B0B0B0B0B0B0BLL,
+                                                      0x0909090909090909LL,
+                                                      0x0707070707070707LL,
+                                                      0x0505050505050505LL,
+                                                      0x0303030303030303LL,
+                                                      0x0101010101010101LL);
+    const __m512i start_lanes_low = _mm512_sub_epi8(anchor_lanes_low, _mm512_set1_epi8(1));
+    const __m512i anchor_lanes_high = _mm512_add_epi8(anchor_lanes_low, _mm512_set1_epi8(16));
+    const __m512i start_lanes_high = _mm512_add_epi8(start_lanes_low, _mm512_set1_epi8(16));
     const __m512i pair_weights = _mm512_set1_epi16(0x010A);      // 10, 1
     const __m512i four_weights = _mm512_set1_epi32(0x00010064);  // 100, 1
     const __mmask64 whole_bytes = 0x3F3F3F3F3F3F3F3FULL;
+    // The bits of a place that its compare with the start or 192 takes.
+    const __m512i place_bits = _mm512_set1_epi64(static_cast<long long>(0xFFFF7F7F7F7F7F7FULL));
     std::size_t n = 0;
     // A record's 64 bytes, and the byte after them, lie in the block.
     while (n < max && e - p > 64) {
@@ -123,22 +134,34 @@ FAILS_TARGET_AVX512 std::size_t read_avx512(const Buffered& text, Plain_record* 
             break;
         const std::uint64_t anchors = shape.anchors, starts = shape.starts;
         const unsigned fields = shape.fields, name_size = shape.name_size, size = shape.size;
-        const __m512i anchor_at = _mm512_maskz_compress_epi8(anchors, iota);
-        const __m512i start_at = _mm512_maskz_compress_epi8(starts, iota);
+        // A field's start comes before its anchor, and its anchor before
+        // the next field's start: one list holds them in turn.
+        const __m512i bounds = _mm512_maskz_compress_epi8(
+            anchors | starts, _mm512_mask_blend_epi8(m.points, place, point_place));
         Plain_record& r = out[n];
         __m512i four_halves[2];
         for (int half = 0; half < 2; ++half) {
-            const __m512i lanes = half == 0 ? lanes_low : lanes_high;
-            const __m512i anchor = _mm512_permutexvar_epi8(lanes, anchor_at);
-            const __m512i first = _mm512_permutexvar_epi8(lanes, start_at);
+            const __m512i anchor =
+                _mm512_permutexvar_epi8(half == 0 ? anchor_lanes_low : anchor_lanes_high, bounds);
+            // Each whole place's start; 192 for the decimals, which only a
+            // point's anchor reaches.
+            const __m512i first = _mm512_mask_permutexvar_epi8(
+                _mm512_set1_epi8(-64),
+                whole_bytes,
+                half == 0 ? start_lanes_low : start_lanes_high,
+                bounds);
+            // The permutation takes a place's low 6 bits alone. In their low
+            // 7 bits the whole part's places are the bytes' own 64 on, as the
+            // start's is; the decimals' places are 192 and more after a point
+            // alone (at most 129 after a grade's end), so that telling them
+            // apart takes no permutation of the record's bytes.
             const __m512i at = _mm512_add_epi8(anchor, offsets);
             const __m512i bytes = _mm512_permutexvar_epi8(at, x);
             const __m512i d = _mm512_sub_epi8(bytes, _mm512_set1_epi8('0'));
-            const __mmask64 is_point =
-                _mm512_cmpeq_epi8_mask(_mm512_permutexvar_epi8(anchor, x), _mm512_set1_epi8('.'));
-            const __mmask64 keep =
-                (_mm512_cmpge_epi8_mask(at, first) & whole_bytes) |
-                (is_point & ~whole_bytes & _mm512_cmplt_epu8_mask(d, _mm512_set1_epi8(10)));
+            const __mmask64 keep = _mm512_mask_cmplt_epu8_mask(
+                _mm512_cmpge_epu8_mask(_mm512_and_si512(at, place_bits), first),
+                d,
+                _mm512_set1_epi8(10));
             const __m512i digit_values = _mm512_maskz_mov_epi8(keep, d);
             const __m512i pairs = _mm512_maddubs_epi16(digit_values, pair_weights);
             const __m512i fours = _mm512_madd_epi16(pairs, four_weights);
