@@ -77,14 +77,17 @@ std::string rest_of_line(std::istream& in)
 // without homework, no read error) and whether an unreadable record
 // stopped the reading, and gives the outcome what it gathered.
 struct No_distribution {
-    void add(const Plain_record&, std::uint64_t) {}
+    void add(const Plain_record&, std::uint64_t, Middle_pair_function) {}
     bool judge(const Student_info& s, double& g) { return failing_grade(s, g); }
     void end(bool, bool, Run_outcome&) {}
 };
 
 struct Gathered_distribution {
     Distribution d;
-    void add(const Plain_record& r, std::uint64_t scaled) { add_plain(d, r, scaled); }
+    void add(const Plain_record& r, std::uint64_t scaled, Middle_pair_function middle)
+    {
+        add_plain(d, r, scaled, middle);
+    }
     bool judge(const Student_info& s, double& g)
     {
         g = grade(s);
@@ -135,7 +138,7 @@ Reading read_class(std::istream& in, Simd simd, Sink& sink)
                         r.report, record.name, static_cast<std::uint32_t>(2 * scaled));
                 else if (scaled == pass_scaled && failing_grade(record, g))
                     add_line(r.report, record.name, g);
-                sink.add(record, scaled);
+                sink.add(record, scaled, middle);
             }
         }
         if (got == Next::none) {
