@@ -195,7 +195,9 @@ int report(std::istream& in, std::ostream& out, std::ostream& err, Simd simd, Ru
     bool written = true;
     if (r.without_homework_count == 0) {
         sort_lines(r.report);
-        written = write_lines(out, r.report);
+        // An output that holds the report's last lines back writes them at
+        // the flush, which may fail.
+        written = write_lines(out, r.report) && out.flush();
         if (written)
             outcome.failing = r.report.line_count;
         else
