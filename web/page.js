@@ -81,7 +81,7 @@ function show_outcome(run, result) {
     const said = failsWords.shown_messages(result.messages);
     messages.textContent = said;
     messages_part.hidden = said.length === 0;
-    const shown = failsWords.shown_report(result.report);
+    const shown = failsWords.shown_report(result.report, failsWords.report_lines, outcome.failing);
     report.textContent = shown.text;
     report.hidden = shown.lines === 0;
     more.textContent = shown.more;
