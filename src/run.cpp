@@ -114,7 +114,9 @@ Reading read_class(std::istream& in, Simd simd, Sink& sink)
 {
     Reading r;
     Student_info s;
-    Plain_records plain;
+    // Made whole once: a kernel may read the room a record's homework has
+    // past its grades.
+    Plain_records plain{};
     const Record_fields fields{s.name, s.midterm, s.final, s.homework};
     Text_position at;
     Stop_evidence why;
