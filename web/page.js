@@ -26,9 +26,11 @@ const cut = $("report-cut");
 const state = { run: null, saved_url: null };
 
 const runs = failsRun.create();
-// Which of the two programs this browser runs is part of what the page
-// is, for anyone who looks at it, as its tests do.
+// Which of the two programs this browser runs, and how it reads a file,
+// are part of what the page is, for anyone who looks at it, as its tests
+// do.
 document.body.dataset.program = runs.program;
+document.body.dataset.reading = runs.reading;
 
 // The view of what comes to the page before any run: no run, no report.
 function clear() {

@@ -12,14 +12,15 @@
 #include "outcome.h"
 #include "program.h"
 
-int main(int argc, char** argv)
+// The page gives the program no arguments, and a run that reads the file
+// as it comes calls main itself, with none.
+int main()
 {
     fails::Run_outcome outcome;
-    const int status =
-        fails::run_program([argc, argv] { return std::vector<std::string>(argv + 1, argv + argc); },
-                           outcome,
-                           fails::Gather::distribution,
-                           fails::Writes::in_blocks);
+    const int status = fails::run_program([] { return std::vector<std::string>(); },
+                                          outcome,
+                                          fails::Gather::distribution,
+                                          fails::Writes::in_blocks);
     // The page says a run whose outcome is missing in words of its own.
     if (std::FILE* f = std::fopen("/outcome.json", "wb")) {
         const std::string json = fails::outcome_json(outcome);
