@@ -155,7 +155,8 @@ void add_graded(Distribution& d, std::string_view name, double g)
     add_at(d, point_slot(g, fails), fails, name, g);
 }
 
-void add_plain(Distribution& d, const Plain_record& r, std::uint64_t scaled)
+void add_plain(Distribution& d, const Plain_record& r, std::uint64_t scaled,
+               Middle_pair_function middle)
 {
     if (scaled < pass_scaled) {
         // The text of the grade is that of S / 500 exactly: its whole part
@@ -175,10 +176,9 @@ void add_plain(Distribution& d, const Plain_record& r, std::uint64_t scaled)
     }
     // Above the pass mark scaled_grade may stop at a bound; S itself is the
     // midterm, twice the final and the median's middle pair, in hundredths.
-    const std::pair<std::uint32_t, std::uint32_t> middle =
-        middle_pair(r.hundredths + 2, r.homework_count);
+    const std::pair<std::uint32_t, std::uint32_t> pair = middle(r.hundredths + 2, r.homework_count);
     const std::uint64_t s = std::uint64_t{r.hundredths[0]} + 2 * std::uint64_t{r.hundredths[1]} +
-                            middle.first + middle.second;
+                            pair.first + pair.second;
     if (s >= top_scaled)
         add_at(d, point_slots - 1, false, r.name, 100);
     else

@@ -66,8 +66,11 @@ std::size_t point_slot(double g, bool fails);
 void add_graded(Distribution& d, std::string_view name, double g);
 
 // Adds to d the student of the plain record r, whose scaled_grade(r) is
-// scaled, judged as the report judges it. Throws as add_graded does.
-void add_plain(Distribution& d, const Plain_record& r, std::uint64_t scaled);
+// scaled, judged as the report judges it; middle finds the middle pair of
+// its homework grades, as middle_pair does (reader.h's middle_pair_at).
+// Throws as add_graded does.
+void add_plain(Distribution& d, const Plain_record& r, std::uint64_t scaled,
+               Middle_pair_function middle = middle_pair);
 
 // Puts the named students of d in name order, equal names in the order
 // added; nothing may be added to d after it.

@@ -105,9 +105,11 @@ void use_binary_streams()
 
 // The program over its arguments (the program's name left out, each in
 // UTF-8) and the standard streams; returns its exit status, and says in
-// outcome what came of a run, with what gather asks for. Throws
-// std::bad_alloc where memory runs out outside the run.
-int fails_main(const std::vector<std::string>& args, Run_outcome& outcome, Gather gather)
+// outcome what came of a run, with what gather asks for, its report
+// written as report_writes says. Throws std::bad_alloc where memory runs
+// out outside the run.
+int fails_main(const std::vector<std::string>& args, Run_outcome& outcome, Gather gather,
+               Writes report_writes)
 {
     if (!args.empty()) {
         const std::string& first = args[0];
@@ -143,7 +145,7 @@ int fails_main(const std::vector<std::string>& args, Run_outcome& outcome, Gathe
     std::setvbuf(stdin, nullptr, _IONBF, 0);
     Input_buffer buffer(stdin);
     std::istream in(&buffer);
-    Output_buffer out_buffer(stdout);
+    Output_buffer out_buffer(stdout, report_writes);
     std::ostream out(&out_buffer);
     return run(in, out, std::cerr, outcome, best_simd(), gather);
 }
@@ -151,7 +153,7 @@ int fails_main(const std::vector<std::string>& args, Run_outcome& outcome, Gathe
 }  // namespace
 
 int run_program(const std::function<std::vector<std::string>()>& arguments, Run_outcome& outcome,
-                Gather gather)
+                Gather gather, Writes report_writes)
 {
     outcome = Run_outcome{};
     use_binary_streams();
@@ -169,7 +171,7 @@ int run_program(const std::function<std::vector<std::string>()>& arguments, Run_
     // The run reports running out of memory itself; this is for the
     // arguments, the help and the version.
     try {
-        return outcome.status = fails_main(arguments(), outcome, gather);
+        return outcome.status = fails_main(arguments(), outcome, gather, report_writes);
     } catch (const std::bad_alloc&) {
         return out_of_memory();
     }

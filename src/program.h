@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "outcome.h"
+#include "output_buffer.h"
 #include "run.h"
 
 namespace fails {
@@ -22,9 +23,11 @@ namespace fails {
 // and reads standard input and writes standard output and error in binary
 // mode; where memory runs out, even before the arguments are made, says
 // "fails: out of memory" and returns 1. Once a run. The run gathers what
-// gather asks for (run.h).
+// gather asks for (run.h), and writes its report as report_writes says
+// (output_buffer.h): each line at once, as a command's reader may take it
+// line by line, or in blocks, for a reader that takes it once it is whole.
 int run_program(const std::function<std::vector<std::string>()>& arguments, Run_outcome& outcome,
-                Gather gather = Gather::nothing_more);
+                Gather gather = Gather::nothing_more, Writes report_writes = Writes::at_once);
 
 }  // namespace fails
 

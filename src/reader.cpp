@@ -186,6 +186,7 @@ Middle_pair_function middle_pair_at(Simd simd)
         return plain_internal::middle_pair_avx2;
 #if defined(__wasm_simd128__)
     case Simd::simd128:
+        return plain_internal::middle_pair_simd128;
 #endif
     case Simd::none:
         break;

@@ -101,6 +101,8 @@ std::size_t read_plain_records(std::istream& is, Plain_records& batch, std::uint
 // Returns the function that finds the middle pair of a plain record's
 // homework grades (median.h) at level simd, which the processor must have:
 // middle_pair itself, but where a kernel of that level finds it faster.
+// The function may read plain_homework_max values at its v, as many as a
+// plain record has room for, however few its list holds.
 Middle_pair_function middle_pair_at(Simd simd);
 
 }  // namespace fails

@@ -77,14 +77,17 @@ std::string rest_of_line(std::istream& in)
 // without homework, no read error) and whether an unreadable record
 // stopped the reading, and gives the outcome what it gathered.
 struct No_distribution {
-    void add(const Plain_record&, std::uint64_t) {}
+    void add(const Plain_record&, std::uint64_t, Middle_pair_function) {}
     bool judge(const Student_info& s, double& g) { return failing_grade(s, g); }
     void end(bool, bool, Run_outcome&) {}
 };
 
 struct Gathered_distribution {
     Distribution d;
-    void add(const Plain_record& r, std::uint64_t scaled) { add_plain(d, r, scaled); }
+    void add(const Plain_record& r, std::uint64_t scaled, Middle_pair_function middle)
+    {
+        add_plain(d, r, scaled, middle);
+    }
     bool judge(const Student_info& s, double& g)
     {
         g = grade(s);
@@ -111,7 +114,9 @@ Reading read_class(std::istream& in, Simd simd, Sink& sink)
 {
     Reading r;
     Student_info s;
-    Plain_records plain;
+    // Made whole once: a kernel may read the room a record's homework has
+    // past its grades.
+    Plain_records plain{};
     const Record_fields fields{s.name, s.midterm, s.final, s.homework};
     Text_position at;
     Stop_evidence why;
@@ -135,7 +140,7 @@ Reading read_class(std::istream& in, Simd simd, Sink& sink)
                         r.report, record.name, static_cast<std::uint32_t>(2 * scaled));
                 else if (scaled == pass_scaled && failing_grade(record, g))
                     add_line(r.report, record.name, g);
-                sink.add(record, scaled);
+                sink.add(record, scaled, middle);
             }
         }
         if (got == Next::none) {
@@ -192,7 +197,9 @@ int report(std::istream& in, std::ostream& out, std::ostream& err, Simd simd, Ru
     bool written = true;
     if (r.without_homework_count == 0) {
         sort_lines(r.report);
-        written = write_lines(out, r.report);
+        // An output that holds the report's last lines back writes them at
+        // the flush, which may fail.
+        written = write_lines(out, r.report) && out.flush();
         if (written)
             outcome.failing = r.report.line_count;
         else

@@ -350,16 +350,23 @@ def check_layout(engine, url, paths, work, results):
         "status", "overview", "report-part", "report"] else ["printed %s" % printed])
 
 
-# The program each engine runs: WebKit's refuses any module with SIMD128.
+# The program each engine runs: WebKit's refuses any module with SIMD128;
+# and how it reads a file: WebKit's cannot suspend a WebAssembly call on a
+# promise, and so runs the program once the file is whole.
 PROGRAMS = {"chromium": "simd128", "webkit": "plain", "firefox": "simd128"}
+READINGS = {"chromium": "as-it-comes", "webkit": "whole", "firefox": "as-it-comes"}
 
 
 def check_program(engine, where, results):
-    """Checks that the page runs the program the engine can."""
-    program = engine.script("return document.body.dataset.program;")
-    want = PROGRAMS[engine.name]
-    results.check("the %s program from %s in %s" % (want, where, engine.name),
-                  [] if program == want else ["the page runs %r" % program])
+    """Checks that the page runs the program the engine can, reading as
+    the engine can."""
+    program, reading = engine.script(
+        "return [document.body.dataset.program, document.body.dataset.reading];")
+    want, want_reading = PROGRAMS[engine.name], READINGS[engine.name]
+    results.check("the %s program from %s in %s, reading the file %s" % (
+                      want, where, engine.name, want_reading),
+                  [] if (program, reading) == (want, want_reading)
+                  else ["the page runs %r, reading %r" % (program, reading)])
 
 
 def main():

@@ -29,8 +29,9 @@ std::FILE* unbuffered(const std::string& path, const std::string& text, const ch
 // A temporary file that holds text, opened unbuffered in mode, with a
 // stream over an Output_buffer on it; removed at the end.
 struct Unbuffered_file {
-    Unbuffered_file(const std::string& name, const std::string& text, const char* mode)
-        : path(testing::TempDir() + name), file(unbuffered(path, text, mode))
+    Unbuffered_file(const std::string& name, const std::string& text, const char* mode,
+                    Writes writes = Writes::at_once)
+        : path(testing::TempDir() + name), file(unbuffered(path, text, mode)), buffer(file, writes)
     {
     }
     ~Unbuffered_file()
@@ -41,7 +42,7 @@ struct Unbuffered_file {
 
     std::string path;
     std::FILE* file;
-    Output_buffer buffer{file};
+    Output_buffer buffer;
     std::ostream out{&buffer};
 };
 
@@ -68,6 +69,42 @@ TEST(OutputBufferTest, AWriteThatFailsFailsTheStream)
     one << 'A';
     EXPECT_TRUE(one.bad());
     EXPECT_EQ(f.buffer.failure(), reason) << "the first failure's reason";
+    EXPECT_EQ(contents(f.path), "x");
+}
+
+TEST(OutputBufferTest, InBlocksWritesEachBlockOnceFullAndTheRestAtAFlush)
+{
+    Unbuffered_file f("output_buffer_test_blocks.txt", "", "wb", Writes::in_blocks);
+    const std::size_t block = Output_buffer::block_size;
+    std::string expected;
+    // Lines that fill the block and pass it, then a run longer than it.
+    const std::string line = "Ann 50\n";
+    while (expected.size() + line.size() <= block) {
+        f.out << line;
+        expected += line;
+    }
+    EXPECT_EQ(contents(f.path), "") << "nothing written before the block is full";
+    f.out << line;
+    EXPECT_EQ(contents(f.path), expected) << "the full block written as the next line comes";
+    expected += line;
+    const std::string long_run(block + 3, 'x');
+    f.out << long_run << 'B';
+    expected += long_run;
+    EXPECT_EQ(contents(f.path), expected) << "a run longer than the block written at once";
+    expected += 'B';
+    EXPECT_TRUE(f.out.flush());
+    EXPECT_EQ(contents(f.path), expected);
+    EXPECT_TRUE(f.out.flush());
+    EXPECT_EQ(contents(f.path), expected) << "a flush with nothing held writes nothing";
+}
+
+TEST(OutputBufferTest, InBlocksAWriteThatFailsFailsTheFlush)
+{
+    Unbuffered_file f("output_buffer_test_blocks_read_only.txt", "x", "rb", Writes::in_blocks);
+    f.out.write("Ann 50\n", 7);
+    EXPECT_TRUE(f.out.good()) << "held, not yet written";
+    EXPECT_FALSE(f.out.flush());
+    EXPECT_NE(f.buffer.failure(), 0);
     EXPECT_EQ(contents(f.path), "x");
 }
 

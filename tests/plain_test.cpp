@@ -245,7 +245,9 @@ TEST_P(MiddlePairAtTest, GivesWhatMiddlePairGivesOnListsOfEveryLength)
     std::mt19937 rng(40);
     for (std::size_t n = 1; n <= 20; ++n) {
         for (int round = 0; round < 60; ++round) {
-            std::vector<std::uint32_t> v(n + 1, 7);
+            // As much room as a record's homework has: a kernel may read
+            // past the list.
+            std::vector<std::uint32_t> v(std::max(n + 1, plain_homework_max), 7);
             for (std::size_t i = 0; i < n; ++i)
                 v[i] = round % 3 == 0   ? static_cast<std::uint32_t>(rng() % 4)
                        : round % 3 == 1 ? static_cast<std::uint32_t>(rng() % 100000000)

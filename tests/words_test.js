@@ -88,6 +88,13 @@ test("shown_report shows the first lines and says how many more", () => {
     assert.strictEqual(report.more, "…and 1 more line: save the report to see them all.");
     assert.deepStrictEqual(words.shown_report(new Uint8Array(0)),
                            { text: "", lines: 0, more: "", size: "(0 lines, 0 bytes)" });
+    // Told how many lines the report has, it says so, as counting them
+    // would, and shows the same lines.
+    for (const shown of [2, 3, 5])
+        assert.deepStrictEqual(words.shown_report(bytes("A 1\nB 2\nC 3\n"), shown, 3),
+                               words.shown_report(bytes("A 1\nB 2\nC 3\n"), shown));
+    assert.strictEqual(words.shown_report(bytes("A 1\nB 2\nC 3\n"), 2, 7).more,
+                       "…and 5 more lines: save the report to see them all.");
 });
 
 test("shown_report takes a name of 100 MiB at once", () => {

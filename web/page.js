@@ -26,9 +26,11 @@ const cut = $("report-cut");
 const state = { run: null, saved_url: null };
 
 const runs = failsRun.create();
-// Which of the two programs this browser runs is part of what the page
-// is, for anyone who looks at it, as its tests do.
+// Which of the two programs this browser runs, and how it reads a file,
+// are part of what the page is, for anyone who looks at it, as its tests
+// do.
 document.body.dataset.program = runs.program;
+document.body.dataset.reading = runs.reading;
 
 // The view of what comes to the page before any run: no run, no report.
 function clear() {
@@ -81,7 +83,7 @@ function show_outcome(run, result) {
     const said = failsWords.shown_messages(result.messages);
     messages.textContent = said;
     messages_part.hidden = said.length === 0;
-    const shown = failsWords.shown_report(result.report);
+    const shown = failsWords.shown_report(result.report, failsWords.report_lines, outcome.failing);
     report.textContent = shown.text;
     report.hidden = shown.lines === 0;
     more.textContent = shown.more;

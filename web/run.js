@@ -5,7 +5,9 @@
 // waits. The page reads the file itself and hands it over in pieces, as a
 // worker started from a page opened from its folder may not read a file in
 // every browser; each piece must be as long as was asked, as a browser may
-// hand back a short or empty piece of a file that changed. A run ends once,
+// hand back a short or empty piece of a file that changed. Where the worker
+// streams (worker.js), the program reads each piece as it comes, while the
+// page reads the next; elsewhere it runs once the file is whole. A run ends once,
 // however it ends (its report, a failure, a worker that says nothing for
 // too long, a new choice), in end_run below.
 "use strict";
@@ -13,9 +15,13 @@
 (function (exports) {
 
 // The file goes to the worker in pieces of this many bytes, a few read at
-// once, as one read at a time leaves the browser idle between them.
+// once, as a browser reads a file faster the more of it is asked for at
+// once (twice as fast at four pieces as at one, and faster again at eight).
 const piece_size = 16 * 1024 ** 2;
-const pieces_ahead = 4;
+const pieces_ahead = 8;
+// The first piece is small, so that a program that reads the file as it
+// comes starts at once, not after a piece read beside seven others.
+const first_piece_size = 1024 ** 2;
 // A program that is not ready this long after it was started never will
 // be; a ready one answers within ping_seconds.
 const start_seconds = 15;
@@ -51,6 +57,14 @@ function program_level() {
     }
 }
 
+// How the program this browser runs reads a class file: "as-it-comes",
+// where the engine can suspend a WebAssembly call on a promise, as the
+// worker does then, else "whole".
+function program_reading() {
+    return typeof WebAssembly.Suspending === "function" &&
+        typeof WebAssembly.promising === "function" ? "as-it-comes" : "whole";
+}
+
 // The bytes of the program's module at level, as the build wrote them in
 // base64.
 function program_bytes(level) {
@@ -60,8 +74,9 @@ function program_bytes(level) {
     return bytes;
 }
 
-// Starts a worker with the program in it: a promise of the worker once it
-// is ready for a class file, or of the words of why it could not start.
+// Starts a worker with the program in it: a promise of { worker, streams }
+// once it is ready for a class file (streams: whether its program reads the
+// file as it comes), or of the words of why it could not start.
 function start_worker(compiled) {
     return new Promise((resolve, reject) => {
         let worker;
@@ -86,7 +101,7 @@ function start_worker(compiled) {
         worker.onmessage = (event) => {
             if (event.data.ready) {
                 clearTimeout(timer);
-                resolve(worker);
+                resolve({ worker, streams: event.data.streams === true });
             } else if (event.data.error) {
                 fail("it could not start in this browser (" + event.data.detail + ")");
             }
@@ -95,7 +110,8 @@ function start_worker(compiled) {
             event.preventDefault();
             fail("it could not start in this browser (" + event.message + ")");
         };
-        compiled.then((module) => worker.postMessage({ module }),
+        const streams = program_reading() === "as-it-comes";
+        compiled.then((module) => worker.postMessage({ module, streams }),
                       (e) => fail("it could not be compiled in this browser (" + e + ")"));
     });
 }
@@ -131,10 +147,11 @@ function read_failure(e, offset) {
     return { error: "unreadable", detail };
 }
 
-// Hands the file to the worker in pieces, in order; progress(fraction)
-// says how much has gone. Returns null once every piece has gone, or the
-// run's failure where a piece cannot be read or is short.
-async function send_file(file, worker, run, progress) {
+// Hands the file to the worker in pieces, in order; sent(fraction) is
+// called as each piece goes, with how much has gone. Returns null once
+// every piece has gone, or the run's failure where a piece cannot be read
+// or is short.
+async function send_file(file, worker, run, sent_part) {
     // A file of no bytes is read whole all the same: a folder may look
     // like one, and only its reading fails.
     if (file.size === 0) {
@@ -148,7 +165,7 @@ async function send_file(file, worker, run, progress) {
     const reads = [];
     let next = 0;
     const read_next = () => {
-        const length = Math.min(piece_size, file.size - next);
+        const length = Math.min(next === 0 ? first_piece_size : piece_size, file.size - next);
         const read = file.slice(next, next + length).arrayBuffer();
         read.catch(() => {});
         reads.push({ read, offset: next, length });
@@ -169,13 +186,14 @@ async function send_file(file, worker, run, progress) {
         if (next < file.size) read_next();
         sent += length;
         worker.postMessage({ piece }, [piece]);
-        progress(sent / file.size / 2);
+        sent_part(sent / file.size);
     }
     return null;
 }
 
 // The runs of a page: create() compiles the program of the level this
-// browser runs (program: "simd128" or "plain") and makes the first worker
+// browser runs (program: "simd128" or "plain"; reading, how it reads a
+// file: program_reading) and makes the first worker
 // ready; start(file, on) starts a run on the file and returns it,
 // { file, stop() }: on.progress(fraction) as it goes, then once on.end with
 // { outcome, report, messages } (the program's outcome, and its output
@@ -199,19 +217,19 @@ function create() {
     };
     make_spare();
 
-    // The spare, once it answers, or a new worker; a new spare starts for
-    // the next run.
+    // The spare, once it answers, or a new worker ({ worker, streams }); a
+    // new spare starts for the next run.
     async function take_worker() {
         const waiting = spare || start_worker(compiled);
         make_spare();
-        let worker = null;
+        let started = null;
         try {
-            worker = await waiting;
+            started = await waiting;
         } catch {
             // A spare that could not start is tried once more.
         }
-        if (worker !== null && await answers(worker)) return worker;
-        if (worker !== null) worker.terminate();
+        if (started !== null && await answers(started.worker)) return started;
+        if (started !== null) started.worker.terminate();
         return start_worker(compiled);
     }
 
@@ -238,9 +256,9 @@ function create() {
             end_run({ error: "too-large", detail: file.size });
             return;
         }
-        let worker;
+        let worker, streams;
         try {
-            worker = await take_worker();
+            ({ worker, streams } = await take_worker());
         } catch (words) {
             end_run({ error: "no-program", detail: words });
             return;
@@ -255,13 +273,16 @@ function create() {
             clearTimeout(run.timer);
             run.timer = setTimeout(() => end_run({ error: "stopped", detail: "" }), quiet);
         };
+        // Progress is the file sent, then read; or, where the program reads
+        // it as it comes, read alone.
+        const read_from = streams ? 0 : 0.5;
         worker.onmessage = (event) => {
             const m = event.data;
             heard();
             if (m.outcome !== undefined) {
                 end_run({ outcome: m.outcome, report: m.report, messages: m.messages });
             } else if (m.read !== undefined) {
-                on.progress(0.5 + (m.size === 0 ? 0.5 : m.read / m.size / 2));
+                on.progress(read_from + (m.size === 0 ? 1 : m.read / m.size) * (1 - read_from));
             } else if (m.error !== undefined) {
                 end_run({ error: m.error === "stopped" ? "stopped" : "no-program", detail: m.detail });
             }
@@ -270,14 +291,21 @@ function create() {
             event.preventDefault();
             end_run({ error: "stopped", detail: event.message });
         };
-        const failed = await send_file(file, worker, run, on.progress);
+        worker.postMessage({ begin: file.size });
+        // A program that reads as the file comes may wait for its next
+        // piece: it is silent only once the page has nothing more to send.
+        const sent_part = (fraction) => {
+            if (streams) heard();
+            else on.progress(fraction / 2);
+        };
+        const failed = await send_file(file, worker, run, sent_part);
         if (failed !== null) end_run(failed);
         if (run.ended) return;
         worker.postMessage({ end: true });
         heard();
     }
 
-    return { start, program };
+    return { start, program, reading: program_reading() };
 }
 
 exports.create = create;

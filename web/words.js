@@ -118,12 +118,19 @@ function shown_report_line(bytes, decoder) {
 
 // The report as the page shows it: { text, lines, more, size }: its first
 // lines, each shown as shown_report_line shows it; the number of its
-// lines; what is not shown; and its size.
-function shown_report(bytes, most_lines = report_lines) {
+// lines; what is not shown; and its size. line_count, where the program
+// said it (the outcome's failing), is the number of its lines, which are
+// then not counted past those shown: a million of them take the page a
+// moment to count.
+function shown_report(bytes, most_lines = report_lines, line_count = null) {
     const decoder = new TextDecoder();
     const shown_text = [];
     let lines = 0;
     for (let start = 0; start < bytes.length; ++lines) {
+        if (lines === most_lines && line_count !== null) {
+            lines = line_count;
+            break;
+        }
         let end = bytes.indexOf(10, start);
         if (end === -1) end = bytes.length;
         if (lines < most_lines) shown_text.push(shown_report_line(bytes.subarray(start, end), decoder) + "\n");

@@ -5,13 +5,26 @@
 // program's module by the build, inside one function that the page starts
 // as a worker.
 //
+// Where the engine can suspend a WebAssembly call on a promise
+// (WebAssembly.Suspending and WebAssembly.promising: run.js asks), the
+// program runs as the file comes: a read that finds no piece yet waits for the next, so
+// that the page's reading of the file and the program's reading of its
+// pieces go on side by side. Elsewhere the program runs once the file is
+// whole.
+//
 // The page talks to it in messages:
-//   to it:   { module }          the program, compiled by the page
+//   to it:   { module, streams } the program, compiled by the page, and
+//                                whether it is to run as the file comes
 //            { ping: true }      is the worker still there?
+//            { begin: size }     a class file of size bytes comes: where
+//                                the worker streams, the program starts
 //            { piece }           the next bytes of the class file, an
 //                                ArrayBuffer handed over by transfer
-//            { end: true }       the file is whole: run the program on it
-//   from it: { ready: true }     the program is ready for a class file
+//            { end: true }       the file is whole: run the program on it,
+//                                or let it read to the end
+//   from it: { ready: true, streams }   the program is ready for a class
+//                                file; streams, whether it runs as the
+//                                file comes
 //            { pong: true }      it is
 //            { read, size }      how much of the file the program has read
 //            { outcome, report, messages }   the run's end: the outcome
@@ -49,44 +62,78 @@ function Written() {
     this.take = () => block.slice(0, size);
 }
 
-const pieces = [];
-let size = 0;
-let program = null;
+// Whether the program runs as the file comes, as the page says.
+let streams = false;
 
-// Standard input: the pieces in turn, each let go once it is read, so that
-// the file is held once, not twice, while the program runs.
+// The class file as it comes: its pieces, each let go once it is read, so
+// that the file is held once, not twice, while the program runs; the next
+// byte to read, in pieces[piece] at at; its size; whether it is whole; and
+// the one wait for more, if any.
+const input = { pieces: [], piece: 0, at: 0, size: 0, ended: false, wake: null };
+let program = null;
+// The program's instance's exports, for the streaming run's main.
+let exported = null;
+
+// Whether a read of standard input can be answered now: a byte not yet
+// read has come, or the file is whole.
+function readable() {
+    return input.piece < input.pieces.length || input.ended;
+}
+
+// Wakes a read that waits for more of the file.
+function more_came() {
+    if (input.wake !== null) {
+        const wake = input.wake;
+        input.wake = null;
+        wake();
+    }
+}
+
+// Standard input: the pieces in turn. A read takes what has come, up to
+// length, and gives 0 only at the end of a whole file; it is called only
+// once readable() holds.
 function input_device() {
-    let piece = 0;
-    let at = 0;
     let read = 0;
     let reported = 0;
     // Progress at every hundredth of the file, and at least every 4 MB.
-    const step = Math.max(1, Math.min(Math.ceil(size / 100), 1 << 22));
+    const step = Math.max(1, Math.min(Math.ceil(input.size / 100), 1 << 22));
     return {
         open: (stream) => { stream.seekable = false; },
         close: () => {},
         read: (stream, heap, offset, length) => {
             const into = new Uint8Array(heap.buffer, heap.byteOffset + offset, length);
+            const pieces = input.pieces;
             let done = 0;
-            while (done < length && piece < pieces.length) {
-                const bytes = pieces[piece];
-                const n = Math.min(length - done, bytes.length - at);
-                into.set(bytes.subarray(at, at + n), done);
+            while (done < length && input.piece < pieces.length) {
+                const bytes = pieces[input.piece];
+                const n = Math.min(length - done, bytes.length - input.at);
+                into.set(bytes.subarray(input.at, input.at + n), done);
                 done += n;
-                at += n;
-                if (at === bytes.length) {
-                    pieces[piece++] = null;
-                    at = 0;
+                input.at += n;
+                if (input.at === bytes.length) {
+                    pieces[input.piece++] = null;
+                    input.at = 0;
                 }
             }
             read += done;
             if (read - reported >= step) {
                 reported = read;
-                self.postMessage({ read, size });
+                self.postMessage({ read, size: input.size });
             }
             return done;
         },
     };
+}
+
+// The program's read of a file, fd_read, as a streaming run calls it: at
+// once where it can be answered, else once more of the file has come, the
+// program's call suspended until then.
+function waiting_read(fd_read) {
+    return new WebAssembly.Suspending((fd, iov, count, done) => {
+        if (fd !== 0 || readable()) return fd_read(fd, iov, count, done);
+        return new Promise((resolve) => { input.wake = resolve; })
+            .then(() => fd_read(fd, iov, count, done));
+    });
 }
 
 // An output of the program, kept in written.
@@ -116,6 +163,7 @@ function attach(FS, devices) {
     }
 }
 
+// Runs the program on the file once it is whole.
 function run() {
     const out = new Written();
     const err = new Written();
@@ -127,6 +175,31 @@ function run() {
         self.postMessage({ error: "stopped", detail: String(e) });
         return;
     }
+    finish(status, out, err);
+}
+
+// Starts the program on the file as it comes; it ends once it has read
+// what it reads of it. The program's main is called itself, with no
+// arguments, as the runtime's call of it cannot wait: the runtime is not
+// ended after it, as nothing of it is used again.
+function run_streaming() {
+    const out = new Written();
+    const err = new Written();
+    attach(program.FS, [input_device(), output_device(out), output_device(err)]);
+    let main;
+    try {
+        main = WebAssembly.promising(exported[program_names.main]);
+    } catch (e) {
+        self.postMessage({ error: "stopped", detail: String(e) });
+        return;
+    }
+    main(0, 0).then((status) => finish(status, out, err),
+                    (e) => self.postMessage({ error: "stopped", detail: String(e) }));
+}
+
+// Sends what came of a run that ended with status, its output in out and
+// its error in err.
+function finish(status, out, err) {
     let outcome = { status, stop: null, hint: null, failing: null };
     try {
         outcome = JSON.parse(new TextDecoder().decode(program.FS.readFile("/outcome.json")));
@@ -142,24 +215,46 @@ self.onmessage = (event) => {
     const message = event.data;
     if (message.ping) {
         self.postMessage({ pong: true });
+    } else if (message.begin !== undefined) {
+        input.size = message.begin;
+        if (streams) {
+            try {
+                run_streaming();
+            } catch (e) {
+                self.postMessage({ error: "stopped", detail: String(e) });
+            }
+        }
     } else if (message.piece !== undefined) {
-        pieces.push(new Uint8Array(message.piece));
-        size += message.piece.byteLength;
+        input.pieces.push(new Uint8Array(message.piece));
+        more_came();
     } else if (message.module !== undefined) {
+        streams = message.streams === true;
         createFails({
             noInitialRun: true,
             // The module is the page's, compiled once for every run.
             instantiateWasm: (imports, done) => {
+                if (streams) {
+                    const library = imports[program_names.imports];
+                    library[program_names.fd_read] = waiting_read(library[program_names.fd_read]);
+                }
                 WebAssembly.instantiate(message.module, imports).then(
-                    (instance) => done(instance, message.module),
+                    (instance) => {
+                        exported = instance.exports;
+                        done(instance, message.module);
+                    },
                     (e) => self.postMessage({ error: "start", detail: String(e) }));
                 return {};
             },
         }).then((made) => {
             program = made;
-            self.postMessage({ ready: true });
+            self.postMessage({ ready: true, streams });
         }, (e) => self.postMessage({ error: "start", detail: String(e) }));
     } else if (message.end) {
+        input.ended = true;
+        if (streams) {
+            more_came();
+            return;
+        }
         try {
             run();
         } catch (e) {

@@ -78,11 +78,14 @@ std::size_t read_simd128(const Buffered& text, Plain_record* out, std::size_t ma
                          const char*& end);
 
 // Each returns middle_pair(v, n), the two middle values of the n values at
-// v (1 or more), with AVX2 or with AVX-512 for up to 16 of them; where the
-// build has no such level, each is middle_pair. The processor must have
-// every feature of the level's target.
+// v (1 or more), with AVX2, with AVX-512 or with SIMD128 for up to 16 of
+// them; where the build has no such level, each is middle_pair. The
+// processor must have every feature of the level's target. The SIMD128 one
+// reads the 16 values at v however few the list holds, as a plain record's
+// homework grades have room for (plain_homework_max).
 std::pair<std::uint32_t, std::uint32_t> middle_pair_avx2(const std::uint32_t* v, std::size_t n);
 std::pair<std::uint32_t, std::uint32_t> middle_pair_avx512(const std::uint32_t* v, std::size_t n);
+std::pair<std::uint32_t, std::uint32_t> middle_pair_simd128(const std::uint32_t* v, std::size_t n);
 
 // The bytes of up to 64 of a block, from a record's start, as bits, byte i
 // the bit i: its line feeds, spaces, digits, points and bytes below '!'.
