@@ -236,8 +236,9 @@ TEST_P(MiddlePairAtTest, GivesWhatMiddlePairGivesOnListsOfEveryLength)
 {
     // Lists of 1 to 20 grades, past the 16 a register holds: of few
     // distinct values, so that ties sit at the middle, of any grade a
-    // plain record holds, and of the greatest values, which a list's
-    // lanes past its end are made.
+    // plain record holds, of the greatest values, which a list's lanes
+    // past its end are made, and of values about 65,536, where a kernel
+    // may sort 16-bit lanes.
     const Simd simd = GetParam();
     if (!has_simd(simd))
         GTEST_SKIP() << "this processor has no " << simd_name(simd);
@@ -246,12 +247,14 @@ TEST_P(MiddlePairAtTest, GivesWhatMiddlePairGivesOnListsOfEveryLength)
     for (std::size_t n = 1; n <= 20; ++n) {
         for (int round = 0; round < 60; ++round) {
             // As much room as a record's homework has: a kernel may read
-            // past the list.
-            std::vector<std::uint32_t> v(std::max(n + 1, plain_homework_max), 7);
+            // past the list, whatever it holds there.
+            std::vector<std::uint32_t> v(std::max(n + 1, plain_homework_max),
+                                         round % 2 == 0 ? 7 : UINT32_MAX);
             for (std::size_t i = 0; i < n; ++i)
-                v[i] = round % 3 == 0   ? static_cast<std::uint32_t>(rng() % 4)
-                       : round % 3 == 1 ? static_cast<std::uint32_t>(rng() % 100000000)
-                                        : UINT32_MAX - static_cast<std::uint32_t>(rng() % 3);
+                v[i] = round % 4 == 0   ? static_cast<std::uint32_t>(rng() % 4)
+                       : round % 4 == 1 ? static_cast<std::uint32_t>(rng() % 100000000)
+                       : round % 4 == 2 ? UINT32_MAX - static_cast<std::uint32_t>(rng() % 3)
+                                        : 65536 - static_cast<std::uint32_t>(rng() % 30);
             ASSERT_EQ(middle(v.data(), n), middle_pair(v.data(), n)) << "length " << n;
         }
     }
