@@ -147,21 +147,10 @@ function read_failure(e, offset) {
     return { error: "unreadable", detail };
 }
 
-// Hands the file to the worker in pieces, in order; sent(fraction) is
-// called as each piece goes, with how much has gone. Returns null once
-// every piece has gone, or the run's failure where a piece cannot be read
-// or is short.
-async function send_file(file, worker, run, sent_part) {
-    // A file of no bytes is read whole all the same: a folder may look
-    // like one, and only its reading fails.
-    if (file.size === 0) {
-        try {
-            if ((await file.arrayBuffer()).byteLength !== 0) throw new Changed();
-        } catch (e) {
-            return read_failure(e, 0);
-        }
-        return null;
-    }
+// Starts reading file in pieces, pieces_ahead at once: returns its reads,
+// { read, offset, length } in order, the next of which next() gives (null
+// after the last), another read started as each is taken.
+function read_pieces(file) {
     const reads = [];
     let next = 0;
     const read_next = () => {
@@ -172,9 +161,33 @@ async function send_file(file, worker, run, sent_part) {
         next += length;
     };
     while (reads.length < pieces_ahead && next < file.size) read_next();
+    return {
+        next: () => {
+            const taken = reads.length > 0 ? reads.shift() : null;
+            if (taken !== null && next < file.size) read_next();
+            return taken;
+        },
+    };
+}
+
+// Hands the file to the worker in pieces, in order, as pieces (read_pieces)
+// reads them; sent_part(fraction) is called as each piece goes, with how
+// much has gone. Returns null once every piece has gone, or the run's
+// failure where a piece cannot be read or is short.
+async function send_file(file, pieces, worker, run, sent_part) {
+    // A file of no bytes is read whole all the same: a folder may look
+    // like one, and only its reading fails.
+    if (file.size === 0) {
+        try {
+            if ((await file.arrayBuffer()).byteLength !== 0) throw new Changed();
+        } catch (e) {
+            return read_failure(e, 0);
+        }
+        return null;
+    }
     let sent = 0;
-    while (reads.length > 0) {
-        const { read, offset, length } = reads.shift();
+    for (let taken = pieces.next(); taken !== null; taken = pieces.next()) {
+        const { read, offset, length } = taken;
         let piece;
         try {
             piece = await read;
@@ -183,7 +196,6 @@ async function send_file(file, worker, run, sent_part) {
             return read_failure(e, offset);
         }
         if (run.ended) return null;
-        if (next < file.size) read_next();
         sent += length;
         worker.postMessage({ piece }, [piece]);
         sent_part(sent / file.size);
@@ -256,6 +268,8 @@ function create() {
             end_run({ error: "too-large", detail: file.size });
             return;
         }
+        // The file's first pieces are read while the worker is made ready.
+        const pieces = read_pieces(file);
         let worker, streams;
         try {
             ({ worker, streams } = await take_worker());
@@ -298,7 +312,7 @@ function create() {
             if (streams) heard();
             else on.progress(fraction / 2);
         };
-        const failed = await send_file(file, worker, run, sent_part);
+        const failed = await send_file(file, pieces, worker, run, sent_part);
         if (failed !== null) end_run(failed);
         if (run.ended) return;
         worker.postMessage({ end: true });
