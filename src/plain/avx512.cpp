@@ -145,11 +145,11 @@ FAILS_TARGET_AVX512 std::size_t read_avx512(const Buffered& text, Plain_record* 
                 _mm512_permutexvar_epi8(half == 0 ? anchor_lanes_low : anchor_lanes_high, bounds);
             // Each whole place's start; 192 for the decimals, which only a
             // point's anchor reaches.
-            const __m512i first = _mm512_mask_permutexvar_epi8(
-                _mm512_set1_epi8(-64),
-                whole_bytes,
-                half == 0 ? start_lanes_low : start_lanes_high,
-                bounds);
+            const __m512i first =
+                _mm512_mask_permutexvar_epi8(_mm512_set1_epi8(-64),
+                                             whole_bytes,
+                                             half == 0 ? start_lanes_low : start_lanes_high,
+                                             bounds);
             // The permutation takes a place's low 6 bits alone. In their low
             // 7 bits the whole part's places are the bytes' own 64 on, as the
             // start's is; the decimals' places are 192 and more after a point
