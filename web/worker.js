@@ -163,11 +163,18 @@ function attach(FS, devices) {
     }
 }
 
-// Runs the program on the file once it is whole.
-function run() {
+// Gives the program the standard streams of a run: returns its output
+// and error, { out, err }, as they are written.
+function attach_run() {
     const out = new Written();
     const err = new Written();
     attach(program.FS, [input_device(), output_device(out), output_device(err)]);
+    return { out, err };
+}
+
+// Runs the program on the file once it is whole.
+function run() {
+    const { out, err } = attach_run();
     let status;
     try {
         status = program.callMain([]);
@@ -183,9 +190,7 @@ function run() {
 // arguments, as the runtime's call of it cannot wait: the runtime is not
 // ended after it, as nothing of it is used again.
 function run_streaming() {
-    const out = new Written();
-    const err = new Written();
-    attach(program.FS, [input_device(), output_device(out), output_device(err)]);
+    const { out, err } = attach_run();
     let main;
     try {
         main = WebAssembly.promising(exported[program_names.main]);
