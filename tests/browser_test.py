@@ -121,6 +121,16 @@ class Results:
             print("browser: %s%s" % (what, detail), flush=True)
 
 
+def first_difference(got, want):
+    """Where the report got first differs from want: its line, as got and
+    as wanted, for a failure that may not come again."""
+    got_lines, want_lines = got.split(b"\n"), want.split(b"\n")
+    for i, (g, w) in enumerate(zip(got_lines, want_lines)):
+        if g != w:
+            return " from line %d: %r, expected %r" % (i + 1, g[:80], w[:80])
+    return " from line %d" % (min(len(got_lines), len(want_lines)) + 1)
+
+
 def run_files(engine, where, files, paths, expected, results, after=None):
     """Chooses each file; after(name), if given, once its run has ended."""
     for name, (_, words) in files.items():
@@ -138,7 +148,8 @@ def run_files(engine, where, files, paths, expected, results, after=None):
         elif int(state["exit"]) != want_status:
             problems.append("status %s, expected %d" % (state["exit"], want_status))
         if saved != want_out:
-            problems.append("saved report differs (%d bytes, expected %d)" % (len(saved), len(want_out)))
+            problems.append("saved report differs (%d bytes, expected %d)%s" % (
+                len(saved), len(want_out), first_difference(saved, want_out)))
         if state["messages"] != want_err:
             problems.append("messages %r, expected %r" % (state["messages"], want_err))
         if state["words"] != words:

@@ -19,8 +19,10 @@
 // once (twice as fast at four pieces as at one, and faster again at eight).
 const piece_size = 16 * 1024 ** 2;
 const pieces_ahead = 8;
-// The first piece is small, so that a program that reads the file as it
-// comes starts at once, not after a piece read beside seven others.
+// Where the program reads the file as it comes, the first piece is small,
+// so that it starts at once, not after a piece read beside seven others.
+// A program that runs once the file is whole gains nothing by it, and a
+// file of up to piece_size bytes then goes in one piece, as it always has.
 const first_piece_size = 1024 ** 2;
 // A program that is not ready this long after it was started never will
 // be; a ready one answers within ping_seconds.
@@ -147,14 +149,16 @@ function read_failure(e, offset) {
     return { error: "unreadable", detail };
 }
 
-// Starts reading file in pieces, pieces_ahead at once: returns its reads,
-// { read, offset, length } in order, the next of which next() gives (null
-// after the last), another read started as each is taken.
-function read_pieces(file) {
+// Starts reading file in pieces, pieces_ahead at once, the first small
+// where small_first holds: returns its reads, { read, offset, length } in
+// order, the next of which next() gives (null after the last), another
+// read started as each is taken.
+function read_pieces(file, small_first) {
     const reads = [];
     let next = 0;
     const read_next = () => {
-        const length = Math.min(next === 0 ? first_piece_size : piece_size, file.size - next);
+        const size = next === 0 && small_first ? first_piece_size : piece_size;
+        const length = Math.min(size, file.size - next);
         const read = file.slice(next, next + length).arrayBuffer();
         read.catch(() => {});
         reads.push({ read, offset: next, length });
@@ -269,7 +273,7 @@ function create() {
             return;
         }
         // The file's first pieces are read while the worker is made ready.
-        const pieces = read_pieces(file);
+        const pieces = read_pieces(file, program_reading() === "as-it-comes");
         let worker, streams;
         try {
             ({ worker, streams } = await take_worker());
