@@ -76,10 +76,10 @@ function program_bytes(level) {
     return bytes;
 }
 
-// Starts a worker with the program in it: a promise of { worker, streams }
-// once it is ready for a class file (streams: whether its program reads the
-// file as it comes), or of the words of why it could not start.
-function start_worker(compiled) {
+// Starts a worker with the program in it, to read a class file as it
+// comes where streams holds: a promise of the worker once it is ready for
+// a class file, or of the words of why it could not start.
+function start_worker(compiled, streams) {
     return new Promise((resolve, reject) => {
         let worker;
         try {
@@ -103,7 +103,7 @@ function start_worker(compiled) {
         worker.onmessage = (event) => {
             if (event.data.ready) {
                 clearTimeout(timer);
-                resolve({ worker, streams: event.data.streams === true });
+                resolve(worker);
             } else if (event.data.error) {
                 fail("it could not start in this browser (" + event.data.detail + ")");
             }
@@ -112,7 +112,6 @@ function start_worker(compiled) {
             event.preventDefault();
             fail("it could not start in this browser (" + event.message + ")");
         };
-        const streams = program_reading() === "as-it-comes";
         compiled.then((module) => worker.postMessage({ module, streams }),
                       (e) => fail("it could not be compiled in this browser (" + e + ")"));
     });
@@ -226,27 +225,29 @@ function create() {
         compiled = Promise.reject(e);
     }
     compiled.catch(() => {});
+    const reading = program_reading();
+    const streams = reading === "as-it-comes";
     let spare = null;
     const make_spare = () => {
-        spare = start_worker(compiled);
+        spare = start_worker(compiled, streams);
         spare.catch(() => {});
     };
     make_spare();
 
-    // The spare, once it answers, or a new worker ({ worker, streams }); a
-    // new spare starts for the next run.
+    // The spare, once it answers, or a new worker; a new spare starts for
+    // the next run.
     async function take_worker() {
-        const waiting = spare || start_worker(compiled);
+        const waiting = spare || start_worker(compiled, streams);
         make_spare();
-        let started = null;
+        let worker = null;
         try {
-            started = await waiting;
+            worker = await waiting;
         } catch {
             // A spare that could not start is tried once more.
         }
-        if (started !== null && await answers(started.worker)) return started;
-        if (started !== null) started.worker.terminate();
-        return start_worker(compiled);
+        if (worker !== null && await answers(worker)) return worker;
+        if (worker !== null) worker.terminate();
+        return start_worker(compiled, streams);
     }
 
     function start(file, on) {
@@ -273,10 +274,10 @@ function create() {
             return;
         }
         // The file's first pieces are read while the worker is made ready.
-        const pieces = read_pieces(file, program_reading() === "as-it-comes");
-        let worker, streams;
+        const pieces = read_pieces(file, streams);
+        let worker;
         try {
-            ({ worker, streams } = await take_worker());
+            worker = await take_worker();
         } catch (words) {
             end_run({ error: "no-program", detail: words });
             return;
@@ -323,7 +324,7 @@ function create() {
         heard();
     }
 
-    return { start, program, reading: program_reading() };
+    return { start, program, reading };
 }
 
 exports.create = create;

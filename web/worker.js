@@ -22,9 +22,7 @@
 //                                ArrayBuffer handed over by transfer
 //            { end: true }       the file is whole: run the program on it,
 //                                or let it read to the end
-//   from it: { ready: true, streams }   the program is ready for a class
-//                                file; streams, whether it runs as the
-//                                file comes
+//   from it: { ready: true }     the program is ready for a class file
 //            { pong: true }      it is
 //            { read, size }      how much of the file the program has read
 //            { outcome, report, messages }   the run's end: the outcome
@@ -252,7 +250,7 @@ self.onmessage = (event) => {
             },
         }).then((made) => {
             program = made;
-            self.postMessage({ ready: true, streams });
+            self.postMessage({ ready: true });
         }, (e) => self.postMessage({ error: "start", detail: String(e) }));
     } else if (message.end) {
         input.ended = true;
