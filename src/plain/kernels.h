@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "bits.h"
 #include "plain_record.h"
 
 #if !defined(FAILS_SIMD)
@@ -104,32 +105,6 @@ struct Record_shape {
     bool plain;
     bool six_whole;
 };
-
-// The index of the lowest set bit of m, which is not 0.
-inline unsigned lowest_bit(std::uint64_t m)
-{
-#if defined(__GNUC__) || defined(__clang__)
-    return static_cast<unsigned>(__builtin_ctzll(m));
-#else
-    unsigned i = 0;
-    for (; (m & 1) == 0; m >>= 1)
-        ++i;
-    return i;
-#endif
-}
-
-// The number of set bits of m.
-inline unsigned bit_count(std::uint64_t m)
-{
-#if defined(__GNUC__) || defined(__clang__)
-    return static_cast<unsigned>(__builtin_popcountll(m));
-#else
-    unsigned n = 0;
-    for (; m != 0; m &= m - 1)
-        ++n;
-    return n;
-#endif
-}
 
 // Returns the shape of the record whose 64 bytes have the marks m: plain
 // exactly where its 64 bytes hold a line feed and, before it, a plain
