@@ -51,6 +51,7 @@ def class_files(native):
                               check=True, capture_output=True).stdout
     with open(os.path.join(ROOT, "examples", "students.txt"), "rb") as f:
         example = f.read()
+    large = hard(300000, 7)
     return {
         "example": (example, "8 students failing"),
         "hard": (hard(100000, 2026), "71,618 students failing"),
@@ -66,8 +67,19 @@ def class_files(native):
                          "Stopped at line 2: Bob: its midterm or final grade is missing or not a number"),
         "headings": (b"Name Midterm Final HW1\nAnn 50 60 70\n",
                      "Stopped at line 1: it looks like a row of column headings"),
-        "large": (hard(300000, 7), "214,894 students failing"),
+        "large": (large, "214,894 students failing"),
+        # Run as parts, the last of which does not end well: run again as
+        # one file, whose messages are the file's.
+        "large-stopped": (large + b"Late 50\n",
+                          "Stopped at line %d: Late: its midterm or final grade is missing or not a number"
+                          % (large.count(b"\n") + 1)),
     }
+
+
+# The files run as parts where the page's program reads as the file comes
+# and the browser has two processors or more (their reports made one), and
+# those run again as one after their parts.
+RUN_AS_PARTS = {"large": True, "large-stopped": False}
 
 
 # Failures outside the program, each made in the page: its
@@ -154,6 +166,12 @@ def run_files(engine, where, files, paths, expected, results, after=None):
             problems.append("messages %r, expected %r" % (state["messages"], want_err))
         if state["words"] != words:
             problems.append("status words %r, expected %r" % (state["words"], words))
+        if name in RUN_AS_PARTS and state["exit"] is not None:
+            many = engine.script("return document.body.dataset.reading === 'as-it-comes' && "
+                                 "navigator.hardwareConcurrency > 1;")
+            want_parts = RUN_AS_PARTS[name] and many
+            if (int(state["parts"]) > 1) != want_parts:
+                problems.append("run as %s parts, expected %s" % (state["parts"], "more than 1" if want_parts else "1"))
         results.check(what, problems, ": status %d, \"%s\", %d report bytes, %.2f s"
                       % (want_status, words, len(saved), state["seconds"] or 0))
         if after is not None:

@@ -22,6 +22,7 @@ const time = performance.getEntriesByName("fails-status").length > 0
     ? performance.measure("fails-run", "fails-chosen", "fails-status").duration / 1000 : null;
 return {
     exit: status.getAttribute("data-exit-status"),
+    parts: status.getAttribute("data-parts"),
     error: status.getAttribute("data-page-error"),
     words: status.textContent,
     messages: document.getElementById("messages").textContent,

@@ -37,6 +37,7 @@ function clear() {
     failsOverview.hide();
     status.removeAttribute("data-exit-status");
     status.removeAttribute("data-page-error");
+    status.removeAttribute("data-parts");
     messages_part.hidden = true;
     report_part.hidden = true;
     messages.textContent = "";
@@ -94,6 +95,9 @@ function show_outcome(run, result) {
     report_part.hidden = result.report.length === 0;
     status.textContent = failsWords.status_words(outcome);
     status.setAttribute("data-exit-status", String(outcome.status));
+    // How many parts the file was run as, for anyone who looks, as the
+    // page's tests do.
+    status.setAttribute("data-parts", String(result.parts));
     performance.mark("fails-status");
     if (!run.from_sheet) view.after_run(run.file, outcome);
 }

@@ -7,9 +7,13 @@
 // every browser; each piece must be as long as was asked, as a browser may
 // hand back a short or empty piece of a file that changed. Where the worker
 // streams (worker.js), the program reads each piece as it comes, while the
-// page reads the next; elsewhere it runs once the file is whole. A run ends once,
-// however it ends (its report, a failure, a worker that says nothing for
-// too long, a new choice), in end_run below.
+// page reads the next, and a large file is run as parts, each in a worker
+// of its own, side by side (parts.js): where every part ends well their
+// outcomes and reports make the file's, and otherwise the file is run
+// again in one worker, whose messages are the file's. Elsewhere the
+// program runs once the file is whole. A run ends once, however it ends (its report, a
+// failure, a worker that says nothing for too long, a new choice), in
+// end_run below.
 "use strict";
 
 (function (exports) {
@@ -24,6 +28,16 @@ const pieces_ahead = 8;
 // A program that runs once the file is whole gains nothing by it, and a
 // file of up to piece_size bytes then goes in one piece, as it always has.
 const first_piece_size = 1024 ** 2;
+// A file of at least two parts of part_least bytes is run as parts, one to
+// a worker, as many as the processors allow, up to parts_most, where the
+// program reads as the file comes: each part is a few hundred thousand
+// students or more, and a worker more costs its start (eight parts took
+// longer than four).
+const part_least = 8 * 1024 ** 2;
+const parts_most = 4;
+// A part after the first begins where it may (parts.js) in its first
+// piece, which is small, so that it is found, and the part started, early.
+const part_first_piece = 1024 ** 2;
 // A program that is not ready this long after it was started never will
 // be; a ready one answers within ping_seconds.
 const start_seconds = 15;
@@ -206,13 +220,79 @@ async function send_file(file, pieces, worker, run, sent_part) {
     return null;
 }
 
+// How many parts a file of size bytes is run as where processors run side
+// by side: 1, the whole file in one worker, where it holds no two parts of
+// part_least bytes.
+function part_count(size, processors) {
+    return Math.max(1, Math.min(parts_most, processors, Math.floor(size / part_least)));
+}
+
+// The pieces of a file of size bytes run as count parts of about the same
+// size: for each part, its pieces in order, { offset, length }, the first
+// small; and the order they are read in, [part, piece] pairs, the parts
+// side by side, so that every part's program reads as the file comes.
+function part_pieces(size, count) {
+    const pieces = [];
+    for (let k = 0; k < count; ++k) {
+        const end = Math.floor(size * (k + 1) / count);
+        const list = [];
+        for (let at = Math.floor(size * k / count); at < end;) {
+            const length = Math.min(list.length === 0 ? part_first_piece : piece_size, end - at);
+            list.push({ offset: at, length });
+            at += length;
+        }
+        pieces.push(list);
+    }
+    const order = [];
+    const most = Math.max(...pieces.map((list) => list.length));
+    for (let n = 0; n < most; ++n) {
+        for (let k = 0; k < count; ++k) {
+            if (n < pieces[k].length) order.push([k, n]);
+        }
+    }
+    return { pieces, order };
+}
+
+// Starts reading the pieces of file, pieces_ahead at once, in order: returns
+// { bytes, stop() }, bytes[k][n] the promise of piece n of part k, an
+// ArrayBuffer as long as was asked, or the run's failure (read_failure);
+// stop() starts no more reads.
+function read_parts(file, { pieces, order }) {
+    const bytes = pieces.map((list) => list.map(() => null));
+    const start = [];
+    for (const [k, n] of order) {
+        bytes[k][n] = new Promise((resolve, reject) => start.push(() => {
+            const { offset, length } = pieces[k][n];
+            const read = file.slice(offset, offset + length).arrayBuffer().then((piece) => {
+                if (piece.byteLength !== length) throw new Changed();
+                return piece;
+            }).catch((e) => { throw read_failure(e, offset); });
+            read.then(resolve, reject).finally(() => {
+                --flying;
+                next_reads();
+            });
+        }));
+        bytes[k][n].catch(() => {});
+    }
+    let next = 0, flying = 0, stopped = false;
+    const next_reads = () => {
+        while (!stopped && flying < pieces_ahead && next < start.length) {
+            ++flying;
+            start[next++]();
+        }
+    };
+    next_reads();
+    return { bytes, stop: () => { stopped = true; } };
+}
+
 // The runs of a page: create() compiles the program of the level this
 // browser runs (program: "simd128" or "plain"; reading, how it reads a
 // file: program_reading) and makes the first worker
 // ready; start(file, on) starts a run on the file and returns it,
 // { file, stop() }: on.progress(fraction) as it goes, then once on.end with
-// { outcome, report, messages } (the program's outcome, and its output
-// and error as bytes) or { error, detail } (the page's failure:
+// { outcome, report, messages, parts } (the program's outcome, its output
+// and error as bytes, and how many parts the file was run as) or
+// { error, detail } (the page's failure:
 // "too-large", "changed", "unreadable", "memory", "stopped",
 // "no-program" or "page", and the browser's words or the file's size).
 // stop() ends a run without a word.
@@ -227,18 +307,24 @@ function create() {
     compiled.catch(() => {});
     const reading = program_reading();
     const streams = reading === "as-it-comes";
-    let spare = null;
-    const make_spare = () => {
-        spare = start_worker(compiled, streams);
-        spare.catch(() => {});
+    const processors = (typeof navigator !== "undefined" && navigator.hardwareConcurrency) || 1;
+    // Workers made ready for the next run, as many as a run takes at most;
+    // those a run takes are made again once it has ended, not while it runs
+    // beside them.
+    const spare_count = streams ? Math.min(parts_most, processors) : 1;
+    const spares = [];
+    const make_spares = () => {
+        while (spares.length < spare_count) {
+            const spare = start_worker(compiled, streams);
+            spare.catch(() => {});
+            spares.push(spare);
+        }
     };
-    make_spare();
+    make_spares();
 
-    // The spare, once it answers, or a new worker; a new spare starts for
-    // the next run.
+    // A spare, once it answers, or a new worker.
     async function take_worker() {
-        const waiting = spare || start_worker(compiled, streams);
-        make_spare();
+        const waiting = spares.length > 0 ? spares.shift() : start_worker(compiled, streams);
         let worker = null;
         try {
             worker = await waiting;
@@ -251,28 +337,218 @@ function create() {
     }
 
     function start(file, on) {
-        const run = { file, ended: false, worker: null, timer: null };
+        const run = { file, ended: false, workers: [], stop_reads: null, timer: null };
         // The one end of a run.
         const end_run = (result) => {
             if (run.ended) return;
             run.ended = true;
             clearTimeout(run.timer);
-            if (run.worker !== null) run.worker.terminate();
+            end_workers(run);
             if (result !== null) on.end(result);
+            // The spares taken are made again once the page has shown the
+            // run's end.
+            setTimeout(make_spares, 0);
         };
         run.stop = () => end_run(null);
         // Even a run that ends at once ends after start has returned it.
-        Promise.resolve().then(() => go(run, on, end_run))
+        Promise.resolve().then(() => begin(run, on, end_run))
             .catch((e) => end_run({ error: "page", detail: String(e) }));
         return run;
     }
 
-    async function go(run, on, end_run) {
+    // Ends the run's workers and reads, if any.
+    function end_workers(run) {
+        for (const worker of run.workers) worker.terminate();
+        run.workers = [];
+        if (run.stop_reads !== null) run.stop_reads();
+        run.stop_reads = null;
+    }
+
+    // Makes the run's silence timer start again: a run is heard from while
+    // it reads, and a worker that says nothing for quiet seconds has
+    // stopped.
+    function heard(run, end_run) {
+        const quiet = (quiet_seconds + run.file.size / quiet_rate) * 1000;
+        clearTimeout(run.timer);
+        run.timer = setTimeout(() => end_run({ error: "stopped", detail: "" }), quiet);
+    }
+
+    async function begin(run, on, end_run) {
         const file = run.file;
         if (file.size > failsWords.largest) {
             end_run({ error: "too-large", detail: file.size });
             return;
         }
+        // A program that runs once its file is whole runs as one: in WebKit,
+        // whose workers each make their own code of the program as it
+        // runs, four parts and their merge took longer than one run.
+        const count = streams ? part_count(file.size, processors) : 1;
+        if (count > 1 && !await go_parts(run, on, end_run, count)) {
+            if (run.ended) return;
+            end_workers(run);
+            go(run, on, end_run);
+        } else if (count === 1) {
+            go(run, on, end_run);
+        }
+    }
+
+    // Runs the file as count parts, each in a worker: returns true where the
+    // run has ended (its report, or a failure of the file's reading), false
+    // where the file must be run again in one worker, as a part did not end
+    // well or could not begin.
+    async function go_parts(run, on, end_run, count) {
+        const file = run.file;
+        const plan = part_pieces(file.size, count);
+        const reads = read_parts(file, plan);
+        run.stop_reads = reads.stop;
+        // The workers, spares where there are, made ready while the first
+        // pieces are read.
+        const workers = [];
+        for (let k = 0; k < count; ++k) {
+            const taken = take_worker();
+            taken.catch(() => {});
+            workers.push(taken);
+        }
+        // Each part after the first begins where it may in its first piece:
+        // the bytes before go to the end of the part before it.
+        const split = [null];
+        for (let k = 1; k < count; ++k) {
+            split.push(reads.bytes[k][0].then((piece) => {
+                const bytes = new Uint8Array(piece);
+                const at = failsParts.part_start(bytes, 0);
+                if (at < 0) return null;
+                return { head: piece.slice(0, at), tail: at === 0 ? piece : piece.slice(at) };
+            }));
+            split[k].catch(() => {});
+        }
+        return new Promise((resolve) => {
+            const results = [], part_workers = [], pieces_merged = [];
+            let done = 0, merges = 0, again = false, merging = false, outcome = null;
+            const read = plan.pieces.map(() => 0);
+            const said = () => on.progress(read.reduce((x, y) => x + y, 0) / file.size);
+            // The parts' run stops: the file's reading failed, or it must be
+            // run again.
+            const fail = (failure) => {
+                if (run.ended || again) return;
+                again = true;
+                if (failure !== null) {
+                    end_run(failure);
+                    resolve(true);
+                } else {
+                    resolve(false);
+                }
+            };
+            const ended = (k, result) => {
+                if (run.ended || again) return;
+                if (!failsParts.ended_well(result)) {
+                    fail(null);
+                    return;
+                }
+                results[k] = result;
+                if (++done < count) return;
+                outcome = failsParts.merge_outcomes(results.map((r) => r.outcome));
+                if (outcome === null) {
+                    fail(null);
+                    return;
+                }
+                // The parts' workers, their runs ended, merge the reports a
+                // range of names each, with a new instance of the program;
+                // the ranges put end to end are the report.
+                const reports = results.map((r) => r.report);
+                const ranges = failsParts.name_ranges(reports, count);
+                merging = true;
+                for (let j = 0; j < count; ++j) {
+                    const slices = reports.map((r, i) => r.slice(ranges[i][j], ranges[i][j + 1]).buffer);
+                    part_workers[j].postMessage({ merge: slices }, slices);
+                }
+            };
+            const merged = (j, m) => {
+                if (run.ended || again) return;
+                if (m.status !== 0 || m.messages.length !== 0) {
+                    fail(null);
+                    return;
+                }
+                pieces_merged[j] = m.merged;
+                if (++merges < count) return;
+                const report = new Uint8Array(pieces_merged.reduce((n, r) => n + r.length, 0));
+                let at = 0;
+                for (const r of pieces_merged) {
+                    report.set(r, at);
+                    at += r.length;
+                }
+                end_run({ outcome, report, messages: new Uint8Array(0), parts: count });
+                resolve(true);
+            };
+            const send_part = async (k) => {
+                let worker;
+                try {
+                    worker = await workers[k];
+                } catch {
+                    fail(null);
+                    return;
+                }
+                if (run.ended || again) {
+                    worker.terminate();
+                    return;
+                }
+                run.workers.push(worker);
+                part_workers[k] = worker;
+                worker.onmessage = (event) => {
+                    const m = event.data;
+                    heard(run, end_run);
+                    if (m.outcome !== undefined) {
+                        ended(k, m);
+                    } else if (m.merged !== undefined) {
+                        merged(k, m);
+                    } else if (m.read !== undefined && !merging) {
+                        read[k] = m.read;
+                        said();
+                    } else if (m.error !== undefined) {
+                        fail(null);
+                    }
+                };
+                worker.onerror = (event) => {
+                    event.preventDefault();
+                    fail(null);
+                };
+                worker.postMessage({ begin: plan.pieces[k].reduce((n, p) => n + p.length, 0) });
+                const send = (piece) => {
+                    worker.postMessage({ piece }, [piece]);
+                    heard(run, end_run);
+                };
+                try {
+                    for (let n = 0; n < plan.pieces[k].length; ++n) {
+                        let piece = await reads.bytes[k][n];
+                        if (n === 0 && k > 0) {
+                            const cut = await split[k];
+                            if (cut === null) {
+                                fail(null);
+                                return;
+                            }
+                            piece = cut.tail;
+                        }
+                        if (run.ended || again) return;
+                        send(piece);
+                    }
+                    if (k + 1 < count) {
+                        const cut = await split[k + 1];
+                        if (cut === null) return;
+                        if (run.ended || again) return;
+                        if (cut.head.byteLength > 0) send(cut.head);
+                    }
+                } catch (failure) {
+                    fail(failure);
+                    return;
+                }
+                worker.postMessage({ end: true });
+                heard(run, end_run);
+            };
+            for (let k = 0; k < count; ++k) send_part(k);
+        });
+    }
+
+    async function go(run, on, end_run) {
+        const file = run.file;
         // The file's first pieces are read while the worker is made ready.
         const pieces = read_pieces(file, streams);
         let worker;
@@ -286,20 +562,15 @@ function create() {
             worker.terminate();
             return;
         }
-        run.worker = worker;
-        const quiet = (quiet_seconds + file.size / quiet_rate) * 1000;
-        const heard = () => {
-            clearTimeout(run.timer);
-            run.timer = setTimeout(() => end_run({ error: "stopped", detail: "" }), quiet);
-        };
+        run.workers.push(worker);
         // Progress is the file sent, then read; or, where the program reads
         // it as it comes, read alone.
         const read_from = streams ? 0 : 0.5;
         worker.onmessage = (event) => {
             const m = event.data;
-            heard();
+            heard(run, end_run);
             if (m.outcome !== undefined) {
-                end_run({ outcome: m.outcome, report: m.report, messages: m.messages });
+                end_run({ outcome: m.outcome, report: m.report, messages: m.messages, parts: 1 });
             } else if (m.read !== undefined) {
                 on.progress(read_from + (m.size === 0 ? 1 : m.read / m.size) * (1 - read_from));
             } else if (m.error !== undefined) {
@@ -314,14 +585,14 @@ function create() {
         // A program that reads as the file comes may wait for its next
         // piece: it is silent only once the page has nothing more to send.
         const sent_part = (fraction) => {
-            if (streams) heard();
+            if (streams) heard(run, end_run);
             else on.progress(fraction / 2);
         };
         const failed = await send_file(file, pieces, worker, run, sent_part);
         if (failed !== null) end_run(failed);
         if (run.ended) return;
         worker.postMessage({ end: true });
-        heard();
+        heard(run, end_run);
     }
 
     return { start, program, reading };

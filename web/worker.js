@@ -22,6 +22,10 @@
 //                                ArrayBuffer handed over by transfer
 //            { end: true }       the file is whole: run the program on it,
 //                                or let it read to the end
+//            { merge: reports }  once the run has ended: the reports of
+//                                the parts of a file (ArrayBuffers, in
+//                                order), to make one with a new instance
+//                                of the program
 //   from it: { ready: true }     the program is ready for a class file
 //            { pong: true }      it is
 //            { read, size }      how much of the file the program has read
@@ -30,6 +34,8 @@
 //                                where it wrote none, its status alone,
 //                                with failing null), its output and its
 //                                error as bytes
+//            { merged, status, messages }   the merge's end: the one
+//                                report, the program's status and error
 //            { error, detail }   the run could not be made: error is
 //                                "start" (the program) or "stopped"
 //                                (the program broke off), detail says how
@@ -69,6 +75,8 @@ let streams = false;
 // the one wait for more, if any.
 const input = { pieces: [], piece: 0, at: 0, size: 0, ended: false, wake: null };
 let program = null;
+// The program's module, compiled by the page.
+let compiled = null;
 // The program's instance's exports, for the streaming run's main.
 let exported = null;
 
@@ -214,6 +222,43 @@ function finish(status, out, err) {
     self.postMessage({ outcome, report, messages }, [report.buffer, messages.buffer]);
 }
 
+// Makes an instance of the program, whose read of standard input may
+// wait for more of the file where waits holds: a promise of the runtime.
+function make_program(waits) {
+    return createFails({
+        noInitialRun: true,
+        // The module is the page's, compiled once for every run.
+        instantiateWasm: (imports, done) => {
+            if (waits) {
+                const library = imports[program_names.imports];
+                library[program_names.fd_read] = waiting_read(library[program_names.fd_read]);
+            }
+            WebAssembly.instantiate(compiled, imports).then(
+                (instance) => {
+                    exported = instance.exports;
+                    done(instance, compiled);
+                },
+                (e) => self.postMessage({ error: "start", detail: String(e) }));
+            return {};
+        },
+    });
+}
+
+// Makes the reports of a file's parts one, with the program: its input the
+// reports in turn, its arguments their sizes.
+function merge(reports) {
+    input.pieces = reports.map((r) => new Uint8Array(r));
+    input.piece = 0;
+    input.at = 0;
+    input.size = reports.reduce((n, r) => n + r.byteLength, 0);
+    input.ended = true;
+    const { out, err } = attach_run();
+    const status = program.callMain(["merge"].concat(reports.map((r) => String(r.byteLength))));
+    const merged = out.take();
+    const messages = err.take();
+    self.postMessage({ merged, status, messages }, [merged.buffer, messages.buffer]);
+}
+
 self.onmessage = (event) => {
     const message = event.data;
     if (message.ping) {
@@ -232,26 +277,16 @@ self.onmessage = (event) => {
         more_came();
     } else if (message.module !== undefined) {
         streams = message.streams === true;
-        createFails({
-            noInitialRun: true,
-            // The module is the page's, compiled once for every run.
-            instantiateWasm: (imports, done) => {
-                if (streams) {
-                    const library = imports[program_names.imports];
-                    library[program_names.fd_read] = waiting_read(library[program_names.fd_read]);
-                }
-                WebAssembly.instantiate(message.module, imports).then(
-                    (instance) => {
-                        exported = instance.exports;
-                        done(instance, message.module);
-                    },
-                    (e) => self.postMessage({ error: "start", detail: String(e) }));
-                return {};
-            },
-        }).then((made) => {
+        compiled = message.module;
+        make_program(streams).then((made) => {
             program = made;
             self.postMessage({ ready: true });
         }, (e) => self.postMessage({ error: "start", detail: String(e) }));
+    } else if (message.merge !== undefined) {
+        make_program(false).then((made) => {
+            program = made;
+            merge(message.merge);
+        }).catch((e) => self.postMessage({ error: "stopped", detail: String(e) }));
     } else if (message.end) {
         input.ended = true;
         if (streams) {
