@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <ostream>
+#include <random>
 #include <string>
 
 namespace fails {
@@ -27,11 +28,14 @@ std::FILE* unbuffered(const std::string& path, const std::string& text, const ch
 }
 
 // A temporary file that holds text, opened unbuffered in mode, with a
-// stream over an Output_buffer on it; removed at the end.
+// stream over an Output_buffer on it; removed at the end. Its name is the
+// run's own, as the suites of other builds may run beside it, in the same
+// folder.
 struct Unbuffered_file {
     Unbuffered_file(const std::string& name, const std::string& text, const char* mode,
                     Writes writes = Writes::at_once)
-        : path(testing::TempDir() + name), file(unbuffered(path, text, mode)), buffer(file, writes)
+        : path(testing::TempDir() + name + "." + std::to_string(std::random_device{}())),
+          file(unbuffered(path, text, mode)), buffer(file, writes)
     {
     }
     ~Unbuffered_file()

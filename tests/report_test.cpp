@@ -108,7 +108,10 @@ TEST(WriteLinesTest, WritesStraightToStandardOutputsBufferTheSameLines)
     // layers: the same bytes as through any stream, a name too long for
     // the line's room too, and a write that fails ends the report.
     const Report r = report_of({"Ann", "Bob", std::string(5000, 'x'), "Cy"});
-    const std::string path = testing::TempDir() + "report_test_direct.txt";
+    // A name of this run's own: the suites of other builds may run beside
+    // it, in the same folder.
+    const std::string path = testing::TempDir() + "report_test_direct." +
+                             std::to_string(std::random_device{}()) + ".txt";
     for (const char* mode : {"wb", "rb"}) {
         // A file open only for reading takes no data.
         std::FILE* const file = std::fopen(path.c_str(), mode);
