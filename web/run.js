@@ -227,17 +227,28 @@ function part_count(size, processors) {
     return Math.max(1, Math.min(parts_most, processors, Math.floor(size / part_least)));
 }
 
+// The length of a part's piece, the first of the part where first holds,
+// with left bytes of the part from its start: the first small, then
+// piece_size, and the last ones each half of what is left, so that the
+// program has little left to read once the part's last byte has come.
+function part_piece_length(first, left) {
+    if (first || left <= part_first_piece) return Math.min(part_first_piece, left);
+    if (left >= 2 * piece_size) return piece_size;
+    return Math.min(piece_size, Math.max(part_first_piece, Math.ceil(left / 2)));
+}
+
 // The pieces of a file of size bytes run as count parts of about the same
-// size: for each part, its pieces in order, { offset, length }, the first
-// small; and the order they are read in, [part, piece] pairs, the parts
-// side by side, so that every part's program reads as the file comes.
+// size: for each part, its pieces in order, { offset, length }
+// (part_piece_length); and the order they are read in, [part, piece]
+// pairs, the parts side by side, so that every part's program reads as
+// the file comes.
 function part_pieces(size, count) {
     const pieces = [];
     for (let k = 0; k < count; ++k) {
         const end = Math.floor(size * (k + 1) / count);
         const list = [];
         for (let at = Math.floor(size * k / count); at < end;) {
-            const length = Math.min(list.length === 0 ? part_first_piece : piece_size, end - at);
+            const length = part_piece_length(list.length === 0, end - at);
             list.push({ offset: at, length });
             at += length;
         }
