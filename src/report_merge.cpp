@@ -19,12 +19,13 @@ namespace {
 
 // The next line of a report: where it begins and ends, where its name ends
 // and its name's first 8 bytes as a big-endian number, zeros after a
-// shorter name.
+// shorter name; and where the report ends.
 struct Next_line {
     const char* begin;
     const char* name_end;
     const char* end;
     std::uint64_t key;
+    const char* report_end;
 };
 
 // The 8 bytes at p as a number, the byte at p the lowest or, in
@@ -87,7 +88,7 @@ Next_line next_line(const char* begin, const char* end)
         for (std::size_t i = 0; i < 8; ++i)
             key = key << 8 | (i < name_size ? static_cast<unsigned char>(begin[i]) : 0U);
     }
-    return {begin, name_end, feed == end ? end : feed + 1, key};
+    return {begin, name_end, feed == end ? end : feed + 1, key, end};
 }
 
 // Whether the name of a comes before the name of b in byte order, a proper
@@ -114,12 +115,9 @@ std::string merge_reports(const std::vector<std::string_view>& reports)
     std::string out(size, '\0');
     char* written = &out[0];
     std::vector<Next_line> next;
-    std::vector<const char*> ends;
     for (const std::string_view r : reports)
-        if (!r.empty()) {
+        if (!r.empty())
             next.push_back(next_line(r.data(), r.data() + r.size()));
-            ends.push_back(r.data() + r.size());
-        }
     while (!next.empty()) {
         // An equal name of a later report does not come first: the least is
         // taken strictly.
@@ -132,12 +130,10 @@ std::string merge_reports(const std::vector<std::string_view>& reports)
             std::memcpy(written, p, 8);
         while (p != next[least].end)
             *written++ = *p++;
-        if (next[least].end != ends[least]) {
-            next[least] = next_line(next[least].end, ends[least]);
-        } else {
+        if (next[least].end != next[least].report_end)
+            next[least] = next_line(next[least].end, next[least].report_end);
+        else
             next.erase(next.begin() + static_cast<std::ptrdiff_t>(least));
-            ends.erase(ends.begin() + static_cast<std::ptrdiff_t>(least));
-        }
     }
     return out;
 }

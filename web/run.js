@@ -24,7 +24,9 @@
 const piece_size = 16 * 1024 ** 2;
 const pieces_ahead = 8;
 // Where the program reads the file as it comes, the first piece is small,
-// so that it starts at once, not after a piece read beside seven others.
+// so that it starts at once, not after a piece read beside seven others;
+// so is each part's first piece, where a part after the first begins
+// (parts.js), so that the place is found, and the part started, early.
 // A program that runs once the file is whole gains nothing by it, and a
 // file of up to piece_size bytes then goes in one piece, as it always has.
 const first_piece_size = 1024 ** 2;
@@ -35,9 +37,6 @@ const first_piece_size = 1024 ** 2;
 // longer than four).
 const part_least = 8 * 1024 ** 2;
 const parts_most = 4;
-// A part after the first begins where it may (parts.js) in its first
-// piece, which is small, so that it is found, and the part started, early.
-const part_first_piece = 1024 ** 2;
 // A program that is not ready this long after it was started never will
 // be; a ready one answers within ping_seconds.
 const start_seconds = 15;
@@ -232,9 +231,9 @@ function part_count(size, processors) {
 // piece_size, and the last ones each half of what is left, so that the
 // program has little left to read once the part's last byte has come.
 function part_piece_length(first, left) {
-    if (first || left <= part_first_piece) return Math.min(part_first_piece, left);
+    if (first || left <= first_piece_size) return Math.min(first_piece_size, left);
     if (left >= 2 * piece_size) return piece_size;
-    return Math.min(piece_size, Math.max(part_first_piece, Math.ceil(left / 2)));
+    return Math.min(piece_size, Math.max(first_piece_size, Math.ceil(left / 2)));
 }
 
 // The pieces of a file of size bytes run as count parts of about the same
@@ -394,13 +393,9 @@ function create() {
         // whose workers each make their own code of the program as it
         // runs, four parts and their merge took longer than one run.
         const count = streams ? part_count(file.size, processors) : 1;
-        if (count > 1 && !await go_parts(run, on, end_run, count)) {
-            if (run.ended) return;
-            end_workers(run);
-            go(run, on, end_run);
-        } else if (count === 1) {
-            go(run, on, end_run);
-        }
+        if (count > 1 && (await go_parts(run, on, end_run, count) || run.ended)) return;
+        end_workers(run);
+        go(run, on, end_run);
     }
 
     // Runs the file as count parts, each in a worker: returns true where the
